@@ -1,0 +1,104 @@
+#include "link/PortDevice.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace PortDevice {
+
+int OpenTerminal(const std::string& path)
+{
+    int fd = -1;
+    do {
+        fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (!isatty(fd)) {
+        CloseDescriptor(fd);
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+bool LockForUsAlone(int fd)
+{
+    int result = 0;
+    do {
+        result = flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Root may open a device that another program has marked exclusive, so the
+// mark must be looked at, not only relied on to refuse the open.
+bool MarkedExclusiveByAnother(int fd)
+{
+#ifdef TIOCGEXCL
+    int exclusive = 0;
+    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0)
+        return exclusive != 0;
+#else
+    (void)fd;
+#endif
+    return false;
+}
+
+} // namespace
+
+bool TakeExclusiveHold(int fd)
+{
+    // Our flock goes with our descriptor, so giving up after taking it
+    // leaves every other holder's lock and mark as they were.
+    if (!LockForUsAlone(fd) || MarkedExclusiveByAnother(fd))
+        return false;
+    return ioctl(fd, TIOCEXCL) == 0;
+}
+
+void ReleaseExclusiveHold(int fd)
+{
+    ioctl(fd, TIOCNXCL);
+}
+
+void CloseDescriptor(int fd)
+{
+    // Linux releases the descriptor even when close reports EINTR; a retry
+    // could close a descriptor that another open has just been given.
+    close(fd);
+}
+
+int QueuedInputCount(int fd)
+{
+    int count = 0;
+    int result = 0;
+    do {
+        result = ioctl(fd, TIOCINQ, &count);
+    } while (result != 0 && errno == EINTR);
+    return (result == 0 && count > 0) ? count : 0;
+}
+
+bool WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        request.revents = 0;
+        const int result = poll(&request, 1, static_cast<int>(left.count()));
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            return false;
+        if (request.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return false;
+        if (request.revents & request.events)
+            return true;
+    }
+}
+
+} // namespace PortDevice

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <poll.h>
+#include <string>
+
+// The POSIX steps of taking and giving back a serial device, kept apart from
+// CSerialLink so that its operations read as the steps they take.
+namespace PortDevice {
+
+// A descriptor for the device at path, or -1. Opening never blocks and never
+// makes the device our controlling terminal.
+int OpenTerminal(const std::string& path);
+
+// Takes the device for us alone (flock and TIOCEXCL). Fails, without
+// touching anyone else's hold, when another program has it.
+bool TakeExclusiveHold(int fd);
+
+// Gives back the TIOCEXCL that TakeExclusiveHold set. A pseudo-terminal
+// keeps that flag after its last close, so it must be cleared by hand.
+void ReleaseExclusiveHold(int fd);
+
+// Closes a descriptor that we hold.
+void CloseDescriptor(int fd);
+
+// Received bytes in the driver's input queue, 0 when it cannot say.
+int QueuedInputCount(int fd);
+
+// Waits until request is ready or the deadline passes. false on time-out
+// and on a line that has hung up or failed, which will never become ready.
+bool WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadline);
+
+} // namespace PortDevice

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The device that the user's "COMn" stands for: the entry COMn of the port
+// folder ($OSTREL2_PORTS, else ~/.config/ostrel2/ports/) where that folder
+// exists, else /dev/ttyS<n-1>. Empty when port is outside 1..15, or when the
+// port folder exists and has no entry COMn.
+std::string ResolvePortDevice(int port);

@@ -1,0 +1,140 @@
+#include "link/SerialLink.h"
+
+#include "link/LineSettings.h"
+#include "link/PortDevice.h"
+#include "link/PortMap.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::chrono::milliseconds kByteWriteWait{1000};
+constexpr std::chrono::milliseconds kReadWait{2000};
+
+pollfd RequestRecord(int fd, short events)
+{
+    pollfd record {};
+    record.fd = fd;
+    record.events = events;
+    return record;
+}
+
+} // namespace
+
+CSerialLink::CSerialLink()
+    : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false)
+{
+}
+
+CSerialLink::~CSerialLink()
+{
+    Close();
+}
+
+bool CSerialLink::Open(int port, int baudRate)
+{
+    if (m_isOpen)
+        return true;
+    const std::string device = ResolvePortDevice(port);
+    if (device.empty())
+        return false;
+    const int fd = PortDevice::OpenTerminal(device);
+    if (fd < 0)
+        return false;
+    if (!PortDevice::TakeExclusiveHold(fd)) {
+        PortDevice::CloseDescriptor(fd);
+        return false;
+    }
+    if (!ApplyLineSettings(fd, baudRate)) {
+        PortDevice::ReleaseExclusiveHold(fd);
+        PortDevice::CloseDescriptor(fd);
+        return false;
+    }
+    m_port = fd;
+    m_readRequest = RequestRecord(fd, POLLIN);
+    m_writeRequest = RequestRecord(fd, POLLOUT);
+    m_isOpen = true;
+    return true;
+}
+
+bool CSerialLink::Close()
+{
+    if (!m_isOpen || m_port < 0)
+        return true;
+    // A board holding the line back (hardware flow control) would keep the
+    // driver's close waiting for the unsent bytes for many seconds; the last
+    // request byte or two are worth less than a prompt close.
+    tcflush(m_port, TCOFLUSH);
+    PortDevice::ReleaseExclusiveHold(m_port);
+    PortDevice::CloseDescriptor(m_port);
+    m_port = -1;
+    m_readRequest = pollfd();
+    m_writeRequest = pollfd();
+    m_isOpen = false;
+    return true;
+}
+
+bool CSerialLink::IsOpen() const
+{
+    return m_isOpen;
+}
+
+int CSerialLink::WriteBytes(const unsigned char* data, int count)
+{
+    if (!m_isOpen || m_port < 0 || count <= 0 || data == nullptr)
+        return 0;
+    for (int index = 0; index < count; ++index)
+        WriteByte(data[index]);
+    return count;
+}
+
+// Never reports failure: a byte the line refuses, or cannot take within the
+// wait, shows to the caller only as a missing answer from the board.
+bool CSerialLink::WriteByte(unsigned char value)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kByteWriteWait;
+    for (;;) {
+        const ssize_t written = write(m_port, &value, 1);
+        if (written == 1)
+            return true;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return true;
+        if (!PortDevice::WaitUntilReady(m_writeRequest, deadline))
+            return true;
+    }
+}
+
+int CSerialLink::BytesWaiting()
+{
+    if (!m_isOpen || m_port < 0)
+        return 0;
+    return PortDevice::QueuedInputCount(m_port);
+}
+
+int CSerialLink::ReadBytes(unsigned char* buffer, int limit)
+{
+    if (!m_isOpen || m_port < 0)
+        return 0;
+    const int waiting = PortDevice::QueuedInputCount(m_port);
+    if (waiting == 0 || limit <= 0 || buffer == nullptr)
+        return 0;
+    const size_t wanted = static_cast<size_t>(std::min(waiting, limit));
+    const auto deadline = std::chrono::steady_clock::now() + kReadWait;
+    for (;;) {
+        const ssize_t got = read(m_port, buffer, wanted);
+        if (got >= 0)
+            return static_cast<int>(got);
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return 0;
+        if (!PortDevice::WaitUntilReady(m_readRequest, deadline))
+            return 0;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <poll.h>
+
+// The application's only access to the serial port: one port at a time, at
+// one baud rate, with every wait bounded (1000 ms per byte written, 2000 ms
+// per read). On a closed link every operation does nothing and gives 0 or
+// false; writes never report failure.
+class CSerialLink {
+public:
+    CSerialLink();
+    ~CSerialLink();
+    CSerialLink(const CSerialLink&) = delete;
+    CSerialLink& operator=(const CSerialLink&) = delete;
+
+    // true when the port is now open, and also when the link was open
+    // already (the port and rate passed are then not looked at).
+    bool Open(int port, int baudRate);
+    bool Close();
+    bool IsOpen() const;
+
+    // count when open and count >= 1, else 0 and nothing is sent.
+    int WriteBytes(const unsigned char* data, int count);
+    int BytesWaiting();
+    // Reads only bytes that have already arrived, oldest first, at most limit.
+    int ReadBytes(unsigned char* buffer, int limit);
+
+private:
+    bool WriteByte(unsigned char value);
+
+    int m_port;              // the open port's descriptor; -1 while closed
+    pollfd m_readRequest;    // what every read waits on
+    pollfd m_writeRequest;   // what every write waits on
+    bool m_isOpen;
+};
