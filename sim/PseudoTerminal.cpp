@@ -1,0 +1,132 @@
+#include "PseudoTerminal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Failure(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+int OpenRetrying(const char* path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool MakeRaw(int fd)
+{
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0)
+        return false;
+    ::cfmakeraw(&settings);
+    settings.c_iflag &= ~(IXON | IXOFF | IXANY);
+    int result;
+    do {
+        result = ::tcsetattr(fd, TCSANOW, &settings);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);  // not retried on EINTR: on Linux the descriptor is gone either way
+    fd = -1;
+}
+
+}  // namespace
+
+CPseudoTerminal::~CPseudoTerminal()
+{
+    Close();
+}
+
+bool CPseudoTerminal::Open(bool makeRaw, std::string& error)
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0) {
+        error = Failure("cannot open a pseudo-terminal");
+        return false;
+    }
+    char name[256];
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
+        ::ptsname_r(m_master, name, sizeof name) != 0) {
+        error = Failure("cannot prepare the pseudo-terminal");
+        Close();
+        return false;
+    }
+    m_slaveName = name;
+    const int flags = ::fcntl(m_master, F_GETFL);
+    if (flags < 0 || ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK) != 0) {
+        error = Failure("cannot make the pseudo-terminal non-blocking");
+        Close();
+        return false;
+    }
+    m_slave = OpenRetrying(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_slave < 0 || (makeRaw && !MakeRaw(m_slave))) {
+        error = Failure("cannot set up " + m_slaveName);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CPseudoTerminal::LinkAt(const std::string& path, std::string& error)
+{
+    struct stat existing{};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+            error = path + " exists and is not a symbolic link; left as it is";
+            return false;
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            error = Failure("cannot replace " + path);
+            return false;
+        }
+    }
+    if (::symlink(m_slaveName.c_str(), path.c_str()) != 0) {
+        error = Failure("cannot link " + path + " to " + m_slaveName);
+        return false;
+    }
+    m_linkPath = path;
+    return true;
+}
+
+// Another simulator may have taken the path over since; its link is not ours to remove.
+void CPseudoTerminal::RemoveLink()
+{
+    if (m_linkPath.empty())
+        return;
+    char target[256];
+    const ssize_t length = ::readlink(m_linkPath.c_str(), target, sizeof target - 1);
+    if (length >= 0 && std::string(target, static_cast<std::size_t>(length)) == m_slaveName)
+        ::unlink(m_linkPath.c_str());
+    m_linkPath.clear();
+}
+
+void CPseudoTerminal::Close()
+{
+    RemoveLink();
+    CloseFd(m_slave);
+    CloseFd(m_master);
+}
+
+std::size_t CPseudoTerminal::BytesUnread() const
+{
+    int count = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &count) != 0 || count < 0)
+        return 0;
+    return static_cast<std::size_t>(count);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A pseudo-terminal whose slave stands in for the board's serial port. The
+// simulator keeps one descriptor on the slave itself, so a host that closes
+// and reopens the port never leaves the master without a slave.
+class CPseudoTerminal {
+public:
+    CPseudoTerminal() = default;
+    CPseudoTerminal(const CPseudoTerminal&) = delete;
+    CPseudoTerminal& operator=(const CPseudoTerminal&) = delete;
+    ~CPseudoTerminal();
+
+    // makeRaw: a binary-clean line; otherwise the kernel's settings for a new terminal stay.
+    bool Open(bool makeRaw, std::string& error);
+
+    // Makes `path` a symbolic link to the slave. An existing symbolic link there
+    // is replaced; anything else at `path` is left alone and reported.
+    bool LinkAt(const std::string& path, std::string& error);
+
+    // Removes the link (if it still points here) and closes both sides.
+    void Close();
+
+    int master() const { return m_master; }
+    const std::string& slaveName() const { return m_slaveName; }
+
+    // Bytes sent to the host that it has not read yet.
+    std::size_t BytesUnread() const;
+
+private:
+    void RemoveLink();
+
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_slaveName;
+    std::string m_linkPath;
+};

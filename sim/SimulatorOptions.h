@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// How the simulated board answers the identify command.
+enum class IdentityMode {
+    Normal,     // "Zorvik\0"
+    Silent,     // never answers anything at all
+    WrongCase,  // "zorvik\0"
+    NoZero,     // "Zorvik"
+    Partial,    // "Zor"
+    Extra,      // "Zorvik\0" followed by extraBytes more bytes
+};
+
+struct SimulatorOptions {
+    std::string linkPath;
+    int baud = 19200;  // 0: no pacing, answers are released at once
+    std::string logPath;
+    bool kernelDefaults = false;
+    IdentityMode identity = IdentityMode::Normal;
+    int extraBytes = 0;
+    int lateMs = 0;
+    bool stopReading = false;
+    int hangupAfter = -1;  // sample answers before hanging up; -1: never
+    bool flood = false;
+};
+
+// Reads the command line (without the program name). On failure returns false
+// and puts a message for the user in `error`.
+bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOptions& options,
+                           std::string& error);
+
+std::string SimulatorUsage();

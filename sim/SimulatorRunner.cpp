@@ -1,0 +1,163 @@
+#include "SimulatorRunner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kReadChunk = 256;
+constexpr std::size_t kOutputHighWater = 256;  // stop taking flood bytes while the host lags
+constexpr std::chrono::milliseconds kHostAbsentPause{50};
+constexpr std::chrono::milliseconds kDrainLimit{500};
+constexpr std::chrono::milliseconds kDrainPoll{5};
+
+timespec ToTimespec(SimTime span)
+{
+    const auto count = std::max<SimTime::rep>(span.count(), 0);
+    return timespec{static_cast<time_t>(count / 1'000'000'000), static_cast<long>(count % 1'000'000'000)};
+}
+
+}  // namespace
+
+CSimulatorRunner::CSimulatorRunner(const SimulatorOptions& options)
+    : m_options(options), m_engine(options), m_start(std::chrono::steady_clock::now())
+{
+}
+
+bool CSimulatorRunner::Start(std::string& error)
+{
+    return m_log.Open(m_options.logPath, error) && m_terminal.Open(!m_options.kernelDefaults, error) &&
+           m_terminal.LinkAt(m_options.linkPath, error);
+}
+
+SimTime CSimulatorRunner::Now() const
+{
+    return std::chrono::duration_cast<SimTime>(std::chrono::steady_clock::now() - m_start);
+}
+
+int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atomic_t& stopRequested)
+{
+    while (!stopRequested) {
+        const SimTime now = Now();
+        if (!m_hungUp) {
+            SendDue(now);
+            HangUpWhenDrained(now);
+        }
+        pollfd master{m_terminal.master(), 0, 0};
+        if (!m_hungUp && WatchesMaster(now)) {
+            master.events = static_cast<short>((m_engine.WantsInput() ? POLLIN : 0) |
+                                               (m_outputBlocked ? POLLOUT : 0));
+        }
+        const nfds_t watched = master.events != 0 ? 1 : 0;
+        const std::optional<SimTime> wake = m_hungUp ? std::nullopt : WakeTime(now);
+        const timespec timeout = ToTimespec(wake ? *wake - Now() : SimTime{0});
+        const int ready = ::ppoll(&master, watched, wake ? &timeout : nullptr, &waitMask);
+        if (ready < 0 && errno != EINTR) {
+            std::perror("zorvik-sim: poll");
+            return 1;
+        }
+        if (ready <= 0)
+            continue;
+        if (master.revents & POLLIN)
+            ReadInput();
+        else if (master.revents & (POLLHUP | POLLERR))
+            HostAbsent(Now());
+        if (master.revents & POLLOUT)
+            m_outputBlocked = false;
+    }
+    m_terminal.Close();
+    return 0;
+}
+
+void CSimulatorRunner::SendDue(SimTime now)
+{
+    if (m_output.size() < kOutputHighWater)
+        m_engine.TakeDue(now, m_output);
+    if (!m_outputBlocked && !m_output.empty() && now >= m_hostAbsentUntil)
+        Flush();
+}
+
+void CSimulatorRunner::Flush()
+{
+    std::size_t sent = 0;
+    while (sent < m_output.size()) {
+        const ssize_t result = ::write(m_terminal.master(), m_output.data() + sent, m_output.size() - sent);
+        if (result > 0) {
+            sent += static_cast<std::size_t>(result);
+            continue;
+        }
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result < 0 && errno == EAGAIN)
+            m_outputBlocked = true;  // the host's receive queue is full; wait for room
+        else
+            HostAbsent(Now());
+        break;
+    }
+    m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(sent));
+}
+
+void CSimulatorRunner::ReadInput()
+{
+    std::uint8_t buffer[kReadChunk];
+    ssize_t count;
+    do {
+        count = ::read(m_terminal.master(), buffer, sizeof buffer);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0 && errno == EAGAIN)
+        return;
+    if (count <= 0) {
+        HostAbsent(Now());
+        return;
+    }
+    const SimTime now = Now();
+    for (ssize_t i = 0; i < count; ++i) {
+        m_log.Record(buffer[i], now);
+        m_engine.Receive(buffer[i], now);
+    }
+}
+
+// With no slave open the master reports EIO and hang-up at once, every time:
+// pause instead of spinning until a host is back.
+void CSimulatorRunner::HostAbsent(SimTime now)
+{
+    m_hostAbsentUntil = now + kHostAbsentPause;
+}
+
+bool CSimulatorRunner::WatchesMaster(SimTime now) const
+{
+    return now >= m_hostAbsentUntil;
+}
+
+// The last answer goes out before the line drops: a hang-up discards what the
+// host has not read yet, so wait (briefly) until it has.
+void CSimulatorRunner::HangUpWhenDrained(SimTime now)
+{
+    if (!m_engine.WantsHangup() || !m_output.empty() || m_engine.NextRelease())
+        return;
+    if (!m_hangupDeadline)
+        m_hangupDeadline = now + kDrainLimit;
+    if (m_terminal.BytesUnread() > 0 && now < *m_hangupDeadline)
+        return;
+    m_terminal.Close();
+    m_hungUp = true;
+}
+
+std::optional<SimTime> CSimulatorRunner::WakeTime(SimTime now) const
+{
+    std::optional<SimTime> wake;
+    auto consider = [&wake](SimTime at) { wake = wake ? std::min(*wake, at) : at; };
+    if (now < m_hostAbsentUntil)
+        consider(m_hostAbsentUntil);
+    if (m_output.size() < kOutputHighWater) {
+        if (const auto release = m_engine.NextRelease())
+            consider(*release);
+    }
+    if (m_hangupDeadline)
+        consider(now + kDrainPoll);
+    return wake;
+}

@@ -1,0 +1,60 @@
+// zorvik-sim: a Zorvik board on a pseudo-terminal, for the demo and the tests.
+#include "SimulatorOptions.h"
+#include "SimulatorRunner.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void RequestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+// SIGINT and SIGTERM stay blocked except inside the wait, so a stop request
+// can never slip in between checking the flag and going to sleep.
+sigset_t InstallStopHandlers()
+{
+    struct sigaction action{};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+    return waitMask;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    SimulatorOptions options;
+    std::string error;
+    if (!ParseSimulatorOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "zorvik-sim: %s\n%s", error.c_str(), SimulatorUsage().c_str());
+        return 2;
+    }
+    const sigset_t waitMask = InstallStopHandlers();
+    CSimulatorRunner runner(options);
+    if (!runner.Start(error)) {
+        std::fprintf(stderr, "zorvik-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("ready %s\n", options.linkPath.c_str());
+    std::fflush(stdout);
+    return runner.Run(waitMask, g_stopRequested);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// One byte as the simulator logged it on arrival.
+struct LoggedByte {
+    long long micros;  // since the simulator started
+    std::uint8_t value;
+};
+
+// Runs zorvik-sim in a child process for the length of a test, with its port
+// linked as <portFolder>/COM1 and its log in <portFolder>/sim.log.
+class SimulatorProcess {
+public:
+    SimulatorProcess() = default;
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+    ~SimulatorProcess();
+
+    // True once the simulator reports its port ready (waits up to 5 s).
+    // On false the child is gone and exitCode() tells how it ended.
+    bool Start(const std::string& portFolder, const std::vector<std::string>& extraArgs, int baud = 19200);
+
+    // SIGTERM, then SIGKILL if it has not ended within 3 s. Does nothing when not running.
+    void Stop();
+
+    // Every byte the simulator received so far, in order.
+    std::vector<std::uint8_t> ReceivedBytes() const;
+    std::vector<LoggedByte> ReceivedLog() const;
+
+    std::string LinkPath() const { return m_portFolder + "/COM1"; }
+    std::string LogPath() const { return m_portFolder + "/sim.log"; }
+    pid_t pid() const { return m_pid; }
+
+    // The exit status of the last run that has ended; -1 if it was killed by a signal or never ran.
+    int exitCode() const { return m_exitCode; }
+
+private:
+    bool WaitForReady(int readyPipe);
+    bool Reap(int timeoutMs);
+
+    std::string m_portFolder;
+    pid_t m_pid = -1;
+    int m_exitCode = -1;
+};
