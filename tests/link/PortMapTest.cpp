@@ -1,0 +1,100 @@
+#include "link/PortMap.h"
+
+#include "PortFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+class PortFolderMap : public ::testing::TestWithParam<int> {
+protected:
+    PortFolder m_folder;
+};
+
+TEST_P(PortFolderMap, EntryOfTheFolderIsThePort)
+{
+    const int port = GetParam();
+    ASSERT_TRUE(m_folder.LinkPort(port, "/dev/null"));
+    EXPECT_EQ(ResolvePortDevice(port), m_folder.EntryPath(port));
+}
+
+TEST_P(PortFolderMap, PortWithoutEntryDoesNotExist)
+{
+    const int port = GetParam();
+    // The other ports' entries must not stand in for the missing one.
+    for (int other = 1; other <= 15; ++other) {
+        if (other != port) {
+            ASSERT_TRUE(m_folder.LinkPort(other, "/dev/null"));
+        }
+    }
+    EXPECT_EQ(ResolvePortDevice(port), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPort, PortFolderMap, ::testing::Range(1, 16));
+
+TEST(PortFolderMapLimits, NumbersOutsideOneToFifteenHaveNoDevice)
+{
+    PortFolder folder;
+    for (int port : {-1, 0, 16, 100}) {
+        ASSERT_TRUE(folder.LinkPort(port, "/dev/null"));
+        EXPECT_EQ(ResolvePortDevice(port), "") << "COM" << port;
+    }
+}
+
+TEST(PortFolderMapLimits, DanglingEntryIsStillTheUsersChoice)
+{
+    PortFolder folder;
+    ASSERT_TRUE(folder.LinkPort(4, folder.Path() + "/nothing-here"));
+    EXPECT_EQ(ResolvePortDevice(4), folder.EntryPath(4));
+}
+
+// Without any port folder the ports are the machine's serial ports.
+class NoPortFolder : public ::testing::Test {
+protected:
+    TemporaryFolder m_home;
+    EnvironmentOverride m_homeVariable {"HOME", m_home.Path()};
+    EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
+};
+
+TEST_F(NoPortFolder, PortsAreTheSerialDevicesCountedFromZero)
+{
+    for (int port = 1; port <= 15; ++port)
+        EXPECT_EQ(ResolvePortDevice(port), "/dev/ttyS" + std::to_string(port - 1)) << "COM" << port;
+    EXPECT_EQ(ResolvePortDevice(0), "");
+    EXPECT_EQ(ResolvePortDevice(16), "");
+}
+
+TEST_F(NoPortFolder, NamedFolderThatDoesNotExistFallsBackToSerialDevices)
+{
+    EnvironmentOverride missing("OSTREL2_PORTS", m_home.Path() + "/no-such-folder");
+    EXPECT_EQ(ResolvePortDevice(3), "/dev/ttyS2");
+}
+
+TEST_F(NoPortFolder, FolderInHomeConfigurationIsTheMap)
+{
+    const std::string folder = m_home.Path() + "/.config/ostrel2/ports";
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    ASSERT_EQ(symlink("/dev/null", (folder + "/COM12").c_str()), 0);
+    EXPECT_EQ(ResolvePortDevice(12), folder + "/COM12");
+    EXPECT_EQ(ResolvePortDevice(1), "") << "the folder exists, so COM1 without entry is no port";
+}
+
+TEST_F(NoPortFolder, NamedFolderTakesPrecedenceOverHomeConfiguration)
+{
+    ASSERT_TRUE(std::filesystem::create_directories(m_home.Path() + "/.config/ostrel2/ports"));
+    PortFolder named;
+    ASSERT_TRUE(named.LinkPort(2, "/dev/null"));
+    EXPECT_EQ(ResolvePortDevice(2), named.EntryPath(2));
+}
+
+TEST_F(NoPortFolder, FileStandingWhereTheFolderShouldBeMapsNoPort)
+{
+    const std::string notAFolder = m_home.Path() + "/ports-file";
+    ASSERT_EQ(symlink("/dev/null", notAFolder.c_str()), 0);
+    EnvironmentOverride variable("OSTREL2_PORTS", notAFolder);
+    EXPECT_EQ(ResolvePortDevice(1), "");
+}
+
+} // namespace
