@@ -72,6 +72,8 @@ struct Exchange {
     Bytes answered;
 };
 
+void PrintTo(const Exchange& e, std::ostream* os) { *os << e.name; }
+
 class BoardExchange : public testing::TestWithParam<Exchange> {};
 
 TEST_P(BoardExchange, AnswersAsTheBoardWould)
@@ -181,6 +183,8 @@ struct LateCase {
     int baud;
     int lateMs;
 };
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.lateMs << " ms late at " << c.baud << " baud"; }
 
 class BoardLateAnswers : public testing::TestWithParam<LateCase> {};
 

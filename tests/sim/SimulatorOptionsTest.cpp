@@ -61,6 +61,8 @@ struct BadCommandLine {
     std::vector<std::string> args;
 };
 
+void PrintTo(const BadCommandLine& c, std::ostream* os) { *os << c.what; }
+
 class SimulatorOptionsRejects : public testing::TestWithParam<BadCommandLine> {};
 
 TEST_P(SimulatorOptionsRejects, WithAMessage)
