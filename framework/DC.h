@@ -2,7 +2,8 @@
 // A drawing surface with the platform's semantics: lines leave their end point
 // unpainted, Rectangle fills with the brush and outlines with the pen, text sits
 // with its top-left corner at the point on a box of the background colour, and
-// BitBlt copies in one transfer.
+// BitBlt copies in one transfer. Pictures are drawn on memory surfaces; a
+// window's surface (CPaintDC) takes them by BitBlt and draws nothing itself.
 #include "framework/Gdi.h"
 #include "framework/String.h"
 
@@ -39,10 +40,13 @@ public:
     BOOL TextOut(int x, int y, const CString& str);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
 
+    // The box that TextOut at (x, y) covers in opaque mode: the text's advance
+    // width by the font's line height.
+    CRect GetTextRect(int x, int y, const CString& str) const;
     // The pixel at (x, y) of the selected bitmap; 0 when none or out of range.
     COLORREF GetPixel(int x, int y) const;
     // The bitmap this surface draws into (memory surfaces), or nullptr.
-    CBitmap* GetSelectedBitmap() const { return m_pBitmap; }
+    CBitmap* GetSelectedBitmap() const { return m_bMemory ? m_pBitmap : nullptr; }
     // Transfers this surface has made to a window, for checks of flicker-free drawing.
     int GetWindowTransferCount() const { return m_nWindowTransfers; }
 
@@ -51,6 +55,9 @@ protected:
     QPainter* m_pWindowPainter = nullptr;
 
 private:
+    bool IsSurface() const;
+    void ResetState();
+
     CPen m_stockPen;
     CBrush m_stockBrush;
     CBitmap m_stockBitmap;

@@ -59,7 +59,7 @@ public:
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
     int Width() const;
     int Height() const;
-    // 0x00RRGGBB of one pixel; out of range gives 0. For checks and tests.
+    // The colour of one pixel, as RGB() makes it; out of range gives 0. For checks and tests.
     COLORREF GetPixel(int x, int y) const;
     QImage* GetImage() const { return m_image.get(); }
 

@@ -1,0 +1,105 @@
+#include "framework/Gdi.h"
+
+#include "framework/DC.h"
+
+#include <QImage>
+
+namespace {
+
+// Larger bitmaps than this are refused rather than risk an allocation that
+// takes the process down: 16 times a 4K screen.
+constexpr long long kMaxBitmapPixels = 16LL * 3840 * 2160;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CGdiObject, CObject)
+IMPLEMENT_DYNAMIC(CPen, CGdiObject)
+IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
+IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+
+CGdiObject::~CGdiObject() = default;
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_bCreated)
+        return FALSE;
+    ReleaseObject();
+    m_bCreated = false;
+    return TRUE;
+}
+
+CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor)
+{
+    CreatePen(nPenStyle, nWidth, crColor);
+}
+
+// Only what the surfaces draw: solid pens one pixel wide (width 0 means one pixel).
+BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
+{
+    if (m_bCreated || nPenStyle != PS_SOLID || nWidth < 0 || nWidth > 1)
+        return FALSE;
+    m_nStyle = nPenStyle;
+    m_nWidth = nWidth;
+    m_crColor = crColor & 0x00FFFFFF;
+    m_bCreated = true;
+    return TRUE;
+}
+
+CBrush::CBrush(COLORREF crColor)
+{
+    CreateSolidBrush(crColor);
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF crColor)
+{
+    if (m_bCreated)
+        return FALSE;
+    m_crColor = crColor & 0x00FFFFFF;
+    m_bCreated = true;
+    return TRUE;
+}
+
+CBitmap::CBitmap() = default;
+
+CBitmap::~CBitmap()
+{
+    DeleteObject();
+}
+
+// Every surface here is 32-bit colour, so any surface (or none, meaning the
+// screen) is compatible. The new bitmap starts black.
+BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight)
+{
+    if (m_bCreated || nWidth <= 0 || nHeight <= 0 || (long long)nWidth * nHeight > kMaxBitmapPixels)
+        return FALSE;
+    auto image = std::make_unique<QImage>(nWidth, nHeight, QImage::Format_RGB32);
+    if (image->isNull())
+        return FALSE;
+    image->fill(0xFF000000u);
+    m_image = std::move(image);
+    m_bCreated = true;
+    return TRUE;
+}
+
+void CBitmap::ReleaseObject()
+{
+    m_image.reset();
+}
+
+int CBitmap::Width() const
+{
+    return m_image ? m_image->width() : 0;
+}
+
+int CBitmap::Height() const
+{
+    return m_image ? m_image->height() : 0;
+}
+
+COLORREF CBitmap::GetPixel(int x, int y) const
+{
+    if (!m_image || x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
+        return 0;
+    const QRgb pixel = reinterpret_cast<const QRgb*>(m_image->constScanLine(y))[x];
+    return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}

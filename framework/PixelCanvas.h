@@ -1,0 +1,33 @@
+#pragma once
+// Plain pixel loops over a 32-bit bitmap, each clipped to the bitmap's edges:
+// the exact and fast core of the drawing surface's lines, fills and copies.
+// Coordinates are 64-bit so that any pair of int end points is safe.
+#include <cstddef>
+#include <cstdint>
+
+struct PixelCanvas {
+    std::uint32_t* bits = nullptr;  // first pixel of row 0
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;  // pixels from the start of one row to the next
+
+    std::uint32_t* Row(std::int64_t y) const { return bits + std::ptrdiff_t(y) * stride; }
+};
+
+// Fills columns left..right-1 of rows top..bottom-1.
+void FillPixels(const PixelCanvas& canvas, std::int64_t left, std::int64_t top,
+                std::int64_t right, std::int64_t bottom, std::uint32_t pixel);
+
+// A 1-pixel line from (x0, y0) towards (x1, y1); the end point itself stays unpainted.
+void DrawLineExcludingEnd(const PixelCanvas& canvas, std::int64_t x0, std::int64_t y0,
+                          std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
+
+// Copies w x h pixels from (xSrc, ySrc) of src to (x, y) of dst; src and dst may be
+// the same bitmap, overlapping. Pixels outside either bitmap are left out.
+void CopyPixels(const PixelCanvas& dst, std::int64_t x, std::int64_t y, std::int64_t w,
+                std::int64_t h, const PixelCanvas& src, std::int64_t xSrc, std::int64_t ySrc);
+
+// Paints pixel wherever mask (one byte a pixel, non-zero = covered) is set, with
+// the mask's top-left corner at (x, y).
+void PaintMask(const PixelCanvas& canvas, std::int64_t x, std::int64_t y, const std::uint8_t* mask,
+               int maskWidth, int maskHeight, std::uint32_t pixel);

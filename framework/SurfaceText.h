@@ -1,0 +1,26 @@
+#pragma once
+// Text for the drawing surfaces: the surfaces' one font and, for each string,
+// its cell box and its glyphs as a coverage mask, rendered once by Qt and then
+// painted with plain loops. Glyphs are drawn without anti-aliasing, so a pixel
+// is either the text colour or left alone.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QFont;
+
+struct TextMask {
+    int advance = 0;     // width of the text's cell box
+    int lineHeight = 0;  // height of the box: ascent plus descent
+    int left = 0;        // column of the mask's first pixel, from the box's left edge
+    int width = 0;       // mask columns; glyphs may overhang the box
+    std::vector<std::uint8_t> coverage;  // width x lineHeight, 1 where a glyph covers
+};
+
+// The font a new surface starts with: the platform's default face, sized to a
+// line height of about 16 pixels when the default is far from that.
+QFont SurfaceDefaultFont();
+
+// The rendered string (UTF-8) in the surface font, or nullptr when there is no
+// GUI application to provide fonts. Valid until the next call.
+const TextMask* FindTextMask(const std::string& text);
