@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kOutputHighWater = 256;  // stop taking flood bytes while the host lags
 constexpr std::chrono::milliseconds kHostAbsentPause{50};
+constexpr std::chrono::milliseconds kDrainSettle{20};  // the kernel passes bytes on to the slave later
 constexpr std::chrono::milliseconds kDrainLimit{500};
 constexpr std::chrono::milliseconds kDrainPoll{5};
 
@@ -134,14 +135,16 @@ bool CSimulatorRunner::WatchesMaster(SimTime now) const
 }
 
 // The last answer goes out before the line drops: a hang-up discards what the
-// host has not read yet, so wait (briefly) until it has.
+// host has not read yet, so wait (briefly) until it has. Bytes just written to
+// the master are not yet counted on the slave, hence the settling time.
 void CSimulatorRunner::HangUpWhenDrained(SimTime now)
 {
     if (!m_engine.WantsHangup() || !m_output.empty() || m_engine.NextRelease())
         return;
-    if (!m_hangupDeadline)
-        m_hangupDeadline = now + kDrainLimit;
-    if (m_terminal.BytesUnread() > 0 && now < *m_hangupDeadline)
+    if (!m_hangupStart)
+        m_hangupStart = now;
+    const bool settled = now >= *m_hangupStart + kDrainSettle && m_terminal.BytesUnread() == 0;
+    if (!settled && now < *m_hangupStart + kDrainLimit)
         return;
     m_terminal.Close();
     m_hungUp = true;
@@ -157,7 +160,7 @@ std::optional<SimTime> CSimulatorRunner::WakeTime(SimTime now) const
         if (const auto release = m_engine.NextRelease())
             consider(*release);
     }
-    if (m_hangupDeadline)
+    if (m_hangupStart)
         consider(now + kDrainPoll);
     return wake;
 }

@@ -41,6 +41,6 @@ private:
     std::vector<std::uint8_t> m_output;  // due bytes the line has not taken yet
     bool m_outputBlocked = false;
     bool m_hungUp = false;
-    std::optional<SimTime> m_hangupDeadline;
+    std::optional<SimTime> m_hangupStart;
     SimTime m_hostAbsentUntil{0};
 };
