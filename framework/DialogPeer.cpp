@@ -1,0 +1,23 @@
+#include "framework/DialogPeer.h"
+
+#include "framework/Dialog.h"
+
+DialogPeer::DialogPeer(CDialog* pDialog) : TWndPeer<QDialog>(pDialog), m_pDialog(pDialog)
+{
+    // Ending a dialog never ends the application, whatever else is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void DialogPeer::accept()
+{
+    if (Owner())
+        m_pDialog->HandleButton(IDOK);
+}
+
+void DialogPeer::reject()
+{
+    // Esc arrives here, as IDCANCEL does on the original platform; the close
+    // box reaches the dialog's OnClose through the peer's close event.
+    if (Owner())
+        m_pDialog->HandleButton(IDCANCEL);
+}
