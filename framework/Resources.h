@@ -85,3 +85,14 @@ struct ResourceSet {
 void AfxSetResources(const ResourceSet* pResources);
 const ResourceSet& AfxGetResources();
 const std::string* AfxFindString(UINT nID);
+
+// The framework's own strings; an application table may replace any of them.
+enum : UINT {
+    AFX_IDS_OPENFILE = 61440,
+    AFX_IDS_SAVEFILE = 61441,
+    AFX_IDS_ALLFILTER = 61442,
+    AFX_IDS_UNTITLED = 61443,
+    AFX_IDP_FAILED_TO_OPEN_DOC = 61697,
+    AFX_IDP_FAILED_TO_SAVE_DOC = 61698,
+    AFX_IDP_FAILED_TO_CREATE_DOC = 61700,
+};

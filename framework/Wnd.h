@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class QTimer;
@@ -18,6 +19,9 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
+    // A plain window: a child of pParentWnd with WS_CHILD, else a top-level window.
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd, UINT nID);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // Makes the window destroy itself: OnDestroy runs, then the peer goes.
     virtual BOOL DestroyWindow();
@@ -50,6 +54,19 @@ public:
     static CWnd* FromPeer(const QWidget* peer);
     bool HasPeer() const { return m_pPeer != nullptr; }
     bool IsTimerRunning(UINT_PTR nIDEvent) const;
+    int GetTimerInterval(UINT_PTR nIDEvent) const;  // the period in force, ms; 0 when none
+    UINT GetDlgCtrlID() const { return m_nID; }
+    // Invalidations asked so far and whether the last one asked for an erase.
+    int GetInvalidationCount() const { return m_nInvalidations; }
+    BOOL GetLastInvalidateErase() const { return m_bLastErase; }
+    // Framework-owned windows delete themselves once their peer is gone.
+    void SetAutoDelete(bool bAutoDelete) { m_bAutoDelete = bAutoDelete; }
+
+    // Called by the peer as it goes: runs OnDestroy here and in the child
+    // windows, then lets go of the peer.
+    void PeerDestroying();
+    // Told about every window whose peer has gone (the application ends with its main window).
+    static void (*s_pfnWindowDestroyed)(CWnd* pWnd);
 
     // Entry points used by the peer to deliver messages through the table.
     int SendCreate(CREATESTRUCT& cs);
@@ -76,17 +93,39 @@ protected:
     // Adopts a peer made by a derived class; the peer is deleted with the window.
     void AttachPeer(QWidget* peer, CWnd* pParent);
     void DetachPeer();
+    // Adopts the peer, applies the creation parameters and sends WM_CREATE;
+    // a creation handler returning -1 destroys the window again.
+    BOOL CreatePeer(QWidget* peer, CREATESTRUCT& cs, CWnd* pParent, UINT nID);
+    void ApplyStyle();
     virtual void PostNcDestroy() {}
 
     QWidget* m_pPeer = nullptr;
     CWnd* m_pParentWnd = nullptr;
     DWORD m_dwStyle = 0;
+    UINT m_nID = 0;
+    bool m_bAutoDelete = false;
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    void TearDown();
+    bool IsTopLevel() const;
+
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
+    int m_nInvalidations = 0;
+    BOOL m_bLastErase = FALSE;
+    bool m_bTearingDown = false;
 };
+
+// Key-state flags handed to mouse handlers.
+enum : UINT { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+// Activation states handed to OnActivate.
+enum : UINT { WA_INACTIVE = 0, WA_ACTIVE = 1 };
+
+// Window timers never run faster than this; shorter requests are raised to it.
+inline constexpr UINT kMinimumTimerPeriodMs = 10;
 
 // The mouse cursor's position on the screen.
 BOOL GetCursorPos(LPPOINT lpPoint);
+// Tests place the cursor here; std::nullopt gives back the real one.
+void AfxSetCursorPosForTesting(std::optional<POINT> pos);

@@ -1,0 +1,46 @@
+#pragma once
+// The per-user profile: an INI file of sections with "name=value" entries.
+// Lines it cannot read are kept as they are, so nothing in the file is lost.
+#include <optional>
+#include <string>
+#include <vector>
+
+class CProfile {
+public:
+    CProfile() = default;
+    explicit CProfile(std::string path) : m_path(std::move(path)) {}
+
+    const std::string& GetPath() const { return m_path; }
+    // Reads the file. A missing file is an empty profile; a file that cannot be
+    // read, or is too large to be a profile, is not written back by Save.
+    bool Load();
+    // Writes the whole profile through a temporary file; false when it could not.
+    bool Save() const;
+
+    std::optional<std::string> GetString(const std::string& section, const std::string& entry) const;
+    void SetString(const std::string& section, const std::string& entry, const std::string& value);
+    void DeleteSection(const std::string& section);
+    bool IsWritable() const { return m_bWritable; }
+
+    // The largest file taken as a profile.
+    static constexpr size_t kMaxProfileBytes = 1 << 20;
+
+private:
+    struct Line {
+        std::string entry;  // empty for lines kept as they stand
+        std::string value;
+        std::string raw;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+    };
+
+    void Parse(const std::string& text);
+    Section* FindSection(const std::string& name);
+    const Section* FindSection(const std::string& name) const;
+
+    std::string m_path;
+    std::vector<Section> m_sections;  // the first may be nameless: lines before any header
+    bool m_bWritable = true;
+};
