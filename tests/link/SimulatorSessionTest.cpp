@@ -1,0 +1,117 @@
+#include "link/BoardSession.h"
+
+#include "PortFolder.h"
+#include "PortProbe.h"
+#include "SimulatorProcess.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The same board protocol, this time against the board simulator in each of
+// the ways it can be told to answer.
+class SessionWithSimulator : public ::testing::Test {
+protected:
+    bool StartBoard(const std::vector<std::string>& modeArgs)
+    {
+        return m_board.Start(m_folder.Path(), modeArgs, 19200) && m_link.Open(1, 19200);
+    }
+
+    void TearDown() override
+    {
+        m_link.Close();
+        m_board.Stop();
+    }
+
+    PortFolder m_folder;
+    SimulatorProcess m_board;
+    CSerialLink m_link;
+    BoardSession m_session {m_link};
+};
+
+struct ModeCase {
+    const char* name;
+    std::vector<std::string> args;
+    IdentifyResult expected;
+    std::vector<unsigned char> firstSamples;  // left over from the identification
+};
+
+std::vector<unsigned char> Numbered(unsigned char first, int count)
+{
+    std::vector<unsigned char> bytes;
+    for (int index = 0; index < count; ++index)
+        bytes.push_back(static_cast<unsigned char>(first + index));
+    return bytes;
+}
+
+const ModeCase kModeCases[] = {
+    {"Normal", {}, IdentifyResult::Identified, {}},
+    {"KernelDefaultsOnThePort", {"--kernel-defaults"}, IdentifyResult::Identified, {}},
+    {"Silent", {"--silent"}, IdentifyResult::NoReply, {}},
+    {"WrongCase", {"--wrong-case"}, IdentifyResult::WrongReply, {}},
+    {"NoZero", {"--no-zero"}, IdentifyResult::WrongReply, {}},
+    {"Partial", {"--partial"}, IdentifyResult::WrongReply, {}},
+    {"TenExtraBytes", {"--extra", "10"}, IdentifyResult::Identified, {}},
+    // 57 bytes in all: the 43rd to 50th extra bytes (44 to 50) stay queued.
+    {"FiftyExtraBytes", {"--extra", "50"}, IdentifyResult::Identified, Numbered(44, 7)},
+    {"SlightlyLate", {"--late", "100"}, IdentifyResult::Identified, {}},
+    {"LaterThanThePause", {"--late", "800"}, IdentifyResult::NoReply, {}},
+};
+
+class SimulatorMode : public SessionWithSimulator, public ::testing::WithParamInterface<ModeCase> {
+};
+
+TEST_P(SimulatorMode, IdentifyReportsWhatTheBoardAnswered)
+{
+    ASSERT_TRUE(StartBoard(GetParam().args)) << "simulator exit code " << m_board.exitCode();
+    EXPECT_EQ(m_session.Identify(), GetParam().expected);
+    EXPECT_EQ(m_board.ReceivedBytes(), std::vector<std::uint8_t> {0x64});
+    for (unsigned char expected : GetParam().firstSamples) {
+        unsigned char sample = 0;
+        ASSERT_TRUE(m_session.RequestSample(sample));
+        EXPECT_EQ(sample, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SimulatorMode, ::testing::ValuesIn(kModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionWithSimulator, LateSampleComesBackOnTheNextRequest)
+{
+    ASSERT_TRUE(StartBoard({"--late", "30"}));
+    ASSERT_EQ(m_session.Identify(), IdentifyResult::Identified);
+    m_session.SelectChannel(5);
+    unsigned char sample = 0;
+    EXPECT_FALSE(m_session.RequestSample(sample));
+    ASSERT_TRUE(WaitUntil([&] { return m_link.BytesWaiting() == 1; }, 1000ms));
+    EXPECT_TRUE(m_session.RequestSample(sample));
+    EXPECT_TRUE(WaitUntil([&] { return m_board.ReceivedBytes().size() == 5; }, 1000ms));
+    EXPECT_EQ(m_board.ReceivedBytes(), (std::vector<std::uint8_t> {0x64, 0x63, 0x05, 0x61, 0x61}));
+}
+
+TEST_F(SessionWithSimulator, BoardThatHangsUpLeavesEveryRequestPrompt)
+{
+    ASSERT_TRUE(StartBoard({"--hangup-after", "3"}));
+    ASSERT_EQ(m_session.Identify(), IdentifyResult::Identified);
+    int answered = 0;
+    int unansweredInARow = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (unansweredInARow < 5 && std::chrono::steady_clock::now() < deadline) {
+        unsigned char sample = 0;
+        bool got = false;
+        EXPECT_LT(MillisecondsTaken([&] { got = m_session.RequestSample(sample); }), 1100);
+        answered += got ? 1 : 0;
+        unansweredInARow = got ? 0 : unansweredInARow + 1;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(unansweredInARow, 5) << "requests still answered after the hang-up";
+    EXPECT_EQ(answered, 3);
+    EXPECT_TRUE(m_link.Close());
+}
+
+} // namespace
