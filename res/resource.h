@@ -1,0 +1,18 @@
+#pragma once
+// Resource and command identifiers of the application.
+#include "res/DialogIds.h"
+
+#define IDR_MAINFRAME 128
+
+#define ID_CONNECTION_CONNECT 32771
+#define ID_CONNECTION_DISCONNECT 32772
+#define ID_CHANNELS_1 32773
+#define ID_CHANNELS_2 32774
+#define ID_CHANNELS_3 32775
+#define ID_CHANNELS_4 32776
+#define ID_CHANNELS_5 32777
+#define ID_CHANNELS_6 32778
+#define ID_CHANNELS_7 32779
+#define ID_CHANNELS_0 32780
+#define ID_COMMANDS_STARTSAMPLING 32781
+#define ID_COMMANDS_PAUSESAMPLING 32782

@@ -1,0 +1,133 @@
+#include "view/Ostrel2View.h"
+
+#include "link/BoardSession.h"
+#include "res/resource.h"
+
+#include <cstring>
+
+namespace {
+constexpr UINT_PTR kSamplingTimer = 1;
+constexpr UINT kSamplingPeriodMs = 1;
+}  // namespace
+
+IMPLEMENT_DYNCREATE(COstrel2View, CView)
+
+BEGIN_MESSAGE_MAP(COstrel2View, CView)
+    ON_WM_MOUSEMOVE()
+    ON_WM_TIMER()
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_COMMAND(ID_COMMANDS_STARTSAMPLING, OnStartSampling)
+    ON_UPDATE_COMMAND_UI(ID_COMMANDS_STARTSAMPLING, OnUpdateStartSampling)
+    ON_COMMAND(ID_COMMANDS_PAUSESAMPLING, OnPauseSampling)
+    ON_UPDATE_COMMAND_UI(ID_COMMANDS_PAUSESAMPLING, OnUpdatePauseSampling)
+    ON_COMMAND(ID_CONNECTION_CONNECT, OnConnect)
+    ON_UPDATE_COMMAND_UI(ID_CONNECTION_CONNECT, OnUpdateConnect)
+    ON_COMMAND(ID_CONNECTION_DISCONNECT, OnDisconnect)
+    ON_UPDATE_COMMAND_UI(ID_CONNECTION_DISCONNECT, OnUpdateDisconnect)
+    ON_COMMAND(ID_CHANNELS_0, OnChannel0)
+    ON_COMMAND(ID_CHANNELS_1, OnChannel1)
+    ON_COMMAND(ID_CHANNELS_2, OnChannel2)
+    ON_COMMAND(ID_CHANNELS_3, OnChannel3)
+    ON_COMMAND(ID_CHANNELS_4, OnChannel4)
+    ON_COMMAND(ID_CHANNELS_5, OnChannel5)
+    ON_COMMAND(ID_CHANNELS_6, OnChannel6)
+    ON_COMMAND(ID_CHANNELS_7, OnChannel7)
+END_MESSAGE_MAP()
+
+COstrel2View::COstrel2View()
+{
+    m_brushBlack.CreateSolidBrush(RGB(0, 0, 0));
+    m_penGrid.CreatePen(PS_SOLID, 1, RGB(16, 128, 32));
+    m_penTrace.CreatePen(PS_SOLID, 1, RGB(32, 255, 64));
+    m_penCursor.CreatePen(PS_SOLID, 1, RGB(255, 32, 32));
+
+    for (int i = 0; i < kHistoryLength; ++i)
+        SampleHistory[i] = BYTE(i % 256);
+
+    m_nCursorValue = 0;
+    m_strText.Format("Value = %u", unsigned(m_nCursorValue));
+    m_nCursorX = 0;
+    m_bSampling = FALSE;
+    m_bConnected = FALSE;
+    m_nChannel = 0;
+}
+
+COstrel2View::~COstrel2View() = default;
+
+BOOL COstrel2View::PreCreateWindow(CREATESTRUCT& cs)
+{
+    return CView::PreCreateWindow(cs);
+}
+
+int COstrel2View::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    return 0;
+}
+
+void COstrel2View::OnDestroy()
+{
+    CView::OnDestroy();
+    if (m_bSampling)
+        KillTimer(kSamplingTimer);
+    if (m_bConnected) {
+        m_bConnected = FALSE;
+        m_link.Close();
+    }
+}
+
+void COstrel2View::OnMouseMove(UINT nFlags, CPoint point)
+{
+    // While sampling, every tick repaints and picks up the cursor anyway.
+    if (!m_bSampling)
+        InvalidateRect(nullptr, FALSE);
+    CView::OnMouseMove(nFlags, point);
+}
+
+void COstrel2View::OnTimer(UINT_PTR nIDEvent)
+{
+    std::memmove(SampleHistory, SampleHistory + 1, kHistoryLength - 1);
+
+    // A silent board repeats the newest value: a flat line, never a false spike.
+    unsigned char sample = SampleHistory[kHistoryLength - 1];
+    BoardSession(m_link).RequestSample(sample);
+    SampleHistory[kHistoryLength - 1] = sample;
+
+    InvalidateRect(nullptr, FALSE);
+    CView::OnTimer(nIDEvent);
+}
+
+void COstrel2View::OnStartSampling()
+{
+    if (m_bSampling)
+        return;
+    m_bSampling = TRUE;
+    SetTimer(kSamplingTimer, kSamplingPeriodMs, nullptr);
+}
+
+void COstrel2View::OnPauseSampling()
+{
+    if (!m_bSampling)
+        return;
+    StopSamplingTimer();
+}
+
+void COstrel2View::StopSamplingTimer()
+{
+    m_bSampling = FALSE;
+    KillTimer(kSamplingTimer);
+}
+
+void COstrel2View::OnUpdateStartSampling(CCmdUI* pCmdUI)
+{
+    if (m_bSampling || !m_bConnected)
+        pCmdUI->Enable(FALSE);
+}
+
+void COstrel2View::OnUpdatePauseSampling(CCmdUI* pCmdUI)
+{
+    if (!m_bSampling || !m_bConnected)
+        pCmdUI->Enable(FALSE);
+}

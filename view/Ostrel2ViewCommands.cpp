@@ -1,0 +1,98 @@
+// Connect, Disconnect and the eight channel commands.
+#include "view/Ostrel2View.h"
+
+#include "app/ConnectDlg.h"
+#include "framework/MessageBox.h"
+#include "link/BoardSession.h"
+
+namespace {
+// Indexed by the baud list's positions; the port list's position p is COM(p + 1).
+constexpr int kBaudRates[2] = {9600, 19200};
+constexpr int kPortCount = 15;
+}  // namespace
+
+void COstrel2View::OnConnect()
+{
+    if (m_link.IsOpen()) {
+        AfxMessageBox("Already connected !!!", MB_OK);
+        return;
+    }
+
+    CConnectDlg dlg;
+    dlg.m_nPortIndex = 0;
+    dlg.m_nBaudIndex = 1;
+    if (dlg.DoModal() != IDOK)
+        return;
+    // A position outside the lists cannot name a port; treat it as a cancel.
+    if (dlg.m_nPortIndex < 0 || dlg.m_nPortIndex >= kPortCount || dlg.m_nBaudIndex < 0 || dlg.m_nBaudIndex > 1)
+        return;
+
+    const int port = dlg.m_nPortIndex + 1;
+    const int baudRate = kBaudRates[dlg.m_nBaudIndex];
+    if (!m_link.Open(port, baudRate)) {
+        CString message;
+        message.Format("Cannot open port ! COM%d", port);
+        AfxMessageBox(message, MB_ICONERROR);
+        return;
+    }
+
+    BoardSession board(m_link);
+    switch (board.Identify()) {
+    case IdentifyResult::NoReply:
+        AfxMessageBox("No response from device !", MB_ICONERROR);
+        m_link.Close();
+        return;
+    case IdentifyResult::WrongReply:
+        AfxMessageBox("Cannot find Zorvik on specified port", MB_ICONERROR);
+        m_link.Close();
+        return;
+    case IdentifyResult::Identified:
+        AfxMessageBox("Connected with Zorvik", MB_ICONINFORMATION);
+        board.SelectChannel(0);
+        m_nChannel = 0;
+        m_bConnected = TRUE;
+        return;
+    }
+}
+
+void COstrel2View::OnDisconnect()
+{
+    if (!m_bConnected) {
+        AfxMessageBox("Already Disconnected !!!", MB_OK);
+        return;
+    }
+    m_bConnected = FALSE;
+    if (m_bSampling)
+        StopSamplingTimer();
+    m_link.Close();
+}
+
+void COstrel2View::OnUpdateConnect(CCmdUI* pCmdUI)
+{
+    if (m_bConnected)
+        pCmdUI->Enable(FALSE);
+}
+
+void COstrel2View::OnUpdateDisconnect(CCmdUI* pCmdUI)
+{
+    if (!m_bConnected)
+        pCmdUI->Enable(FALSE);
+}
+
+void COstrel2View::SelectBoardChannel(int channel)
+{
+    if (!m_bConnected)
+        return;
+    BoardSession(m_link).SelectChannel(channel);
+    m_nChannel = channel;
+    InvalidateRect(nullptr, FALSE);
+}
+
+void COstrel2View::OnChannel0() { SelectBoardChannel(0); }
+void COstrel2View::OnChannel1() { SelectBoardChannel(1); }
+void COstrel2View::OnChannel2() { SelectBoardChannel(2); }
+void COstrel2View::OnChannel3() { SelectBoardChannel(3); }
+void COstrel2View::OnChannel4() { SelectBoardChannel(4); }
+void COstrel2View::OnChannel5() { SelectBoardChannel(5); }
+void COstrel2View::OnChannel6() { SelectBoardChannel(6); }
+void COstrel2View::OnChannel7() { SelectBoardChannel(7); }
