@@ -64,3 +64,12 @@ bool AfxIsCommandLineFlag(const char* pszArg)
         return true;
     return pszArg[0] == '/' && std::strchr(pszArg + 1, '/') == nullptr;
 }
+
+void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& arguments)
+{
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        const bool flag = AfxIsCommandLineFlag(word.c_str());
+        rCmdInfo.ParseParam(word.c_str() + (flag ? 1 : 0), flag, i + 1 == arguments.size());
+    }
+}

@@ -3,6 +3,9 @@
 #include "framework/Object.h"
 #include "framework/String.h"
 
+#include <string>
+#include <vector>
+
 class CCommandLineInfo : public CObject {
 public:
     enum { FileNew = 0, FileOpen = 1, FilePrint = 2, FilePrintTo = 3, FileDDE = 4, AppUnregister = 5,
@@ -33,3 +36,5 @@ protected:
 // Whether a command-line word is a flag. A word that starts with '/' and holds
 // no other '/' is a flag; "/home/user/file" is a file name.
 bool AfxIsCommandLineFlag(const char* pszArg);
+// Hands each word after the program's name to rCmdInfo.ParseParam.
+void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& arguments);

@@ -248,14 +248,12 @@ void CWinApp::OnAppExit()
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
-    QStringList arguments;
-    if (QCoreApplication::instance())
-        arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const std::string word = arguments[i].toStdString();
-        const bool flag = AfxIsCommandLineFlag(word.c_str());
-        rCmdInfo.ParseParam(word.c_str() + (flag ? 1 : 0), flag, i + 1 == arguments.size());
+    std::vector<std::string> arguments;
+    if (QCoreApplication::instance()) {
+        for (const QString& argument : QCoreApplication::arguments())
+            arguments.push_back(argument.toStdString());
     }
+    AfxParseCommandLine(rCmdInfo, arguments);
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
