@@ -50,6 +50,7 @@ INT_PTR CDialog::RunModal()
         return -1;
 
     m_controls = std::move(built.controls);
+    m_items = std::move(built.items);
     m_bEnded = false;
     m_nModalResult = -1;
     DialogPeer* window = peer.get();
@@ -65,6 +66,7 @@ INT_PTR CDialog::RunModal()
 
     DestroyWindow();
     m_controls.clear();
+    m_items.clear();
     return result;
 }
 
@@ -99,7 +101,14 @@ QDialog* CDialog::GetDialogPeer() const
 QWidget* CDialog::GetDlgItemPeer(int nID) const
 {
     const auto found = m_controls.find(nID);
-    return found == m_controls.end() ? nullptr : found->second;
+    return !m_pPeer || found == m_controls.end() ? nullptr : found->second;
+}
+
+QWidget* CDialog::GetItemPeer(int nIndex) const
+{
+    if (!m_pPeer || nIndex < 0 || nIndex >= int(m_items.size()))
+        return nullptr;
+    return m_items[std::size_t(nIndex)];
 }
 
 void CDialog::OnClose()

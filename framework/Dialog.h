@@ -4,6 +4,7 @@
 #include "framework/Wnd.h"
 
 #include <map>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -28,6 +29,8 @@ public:
     // The open dialog's window and its controls; null while it is not open.
     QDialog* GetDialogPeer() const;
     QWidget* GetDlgItemPeer(int nID) const;
+    // The open dialog's control made from template item nIndex (0 first).
+    QWidget* GetItemPeer(int nIndex) const;
 
     // The close box is Cancel.
     void OnClose() override;
@@ -46,6 +49,7 @@ private:
 
     UINT m_nIDTemplate;
     std::map<int, QWidget*> m_controls;
+    std::vector<QWidget*> m_items;
     int m_nModalResult = -1;
     bool m_bEnded = false;
 };

@@ -196,6 +196,7 @@ bool BuildDialog(QDialog* pPeer, const DialogResource& dlg, const std::vector<Di
         control->setParent(pPeer);
         ApplyCommonStyle(control, item);
         PlaceControl(control, item, units);
+        built.items.push_back(control);
         if (item.nID != -1)
             built.controls.emplace(item.nID, control);
         if (item.kind == Kind::GroupBox)

@@ -10,6 +10,7 @@ class QWidget;
 
 struct BuiltDialog {
     std::map<int, QWidget*> controls;  // by control id; the first of each id
+    std::vector<QWidget*> items;       // every control, in template order
     QWidget* pFirstTabStop = nullptr;
 };
 

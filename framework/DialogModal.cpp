@@ -1,5 +1,6 @@
 #include "framework/DialogModal.h"
 
+#include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
 #include <QDialog>
@@ -33,7 +34,7 @@ void CentreOver(QDialog* pDialog, QWidget* pOwnerWindow)
 
 CWnd* AfxGetModalOwner(CWnd* pParent)
 {
-    return pParent;
+    return pParent ? pParent : AfxGetMainWnd();
 }
 
 int AfxExecModal(QDialog* pDialog, CWnd* pOwner)

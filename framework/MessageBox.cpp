@@ -2,6 +2,7 @@
 
 #include "framework/DialogModal.h"
 #include "framework/Resources.h"
+#include "framework/WinApp.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,6 +30,8 @@ CString ApplicationTitle()
 {
     if (const std::string* title = AfxFindString(AFX_IDS_APP_TITLE))
         return CString(*title);
+    if (LPCTSTR name = AfxGetAppName(); name && *name)
+        return CString(name);
     return CString(QApplication::applicationName().toStdString());
 }
 
