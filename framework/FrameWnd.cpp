@@ -9,12 +9,15 @@
 #include "framework/Accelerators.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
+
+#include <functional>
 
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
@@ -37,6 +40,33 @@ public:
 private:
     QAction* m_pAction;
 };
+
+// Tells the frame when the menu bar leaves menu mode without a popup closing,
+// as when Esc leaves a highlighted popup title.
+class CMenuBarWatcher : public QObject {
+public:
+    CMenuBarWatcher(QMenuBar* pBar, std::function<void()> onLeave)
+        : QObject(pBar), m_pBar(pBar), m_onLeave(std::move(onLeave))
+    {
+        pBar->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_pBar && (e->type() == QEvent::FocusOut || e->type() == QEvent::Leave))
+            m_onLeave();
+        return false;
+    }
+
+private:
+    QMenuBar* m_pBar;
+    std::function<void()> m_onLeave;
+};
+
+// A menu is open, or the bar is in keyboard menu mode.
+bool InMenuMode(const QMenuBar* pBar)
+{
+    return QApplication::activePopupWidget() != nullptr || pBar->hasFocus();
+}
 
 constexpr const char* kCommandProperty = "afxCommandId";
 
@@ -139,7 +169,14 @@ void CFrameWnd::BuildMenuBar(UINT nIDResource)
         return;
     QMenuBar* bar = GetMainWindowPeer()->menuBar();
     bar->setNativeMenuBar(false);  // the bar belongs to the window, as on the original platform
-    QObject::connect(bar, &QMenuBar::hovered, bar, [this](QAction* pAction) { ShowPrompt(pAction); });
+    QObject::connect(bar, &QMenuBar::hovered, bar, [this, bar](QAction* pAction) {
+        if (InMenuMode(bar))  // the mouse passing over the bar highlights nothing on its own
+            ShowPrompt(pAction);
+    });
+    new CMenuBarWatcher(bar, [this, bar] {
+        if (!InMenuMode(bar))
+            SetMessageText(AFX_IDS_IDLEMESSAGE);
+    });
     for (const MenuItemResource& popup : it->second.popups) {
         if (popup.kind != MenuItemResource::Kind::Popup)
             continue;

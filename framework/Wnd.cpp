@@ -298,8 +298,19 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
     else
         m_pPeer->resize(size);
     m_pPeer->move(x, y);  // for a top-level window, where its frame starts
+    if (m_pPeer->isWindow() && !m_pPeer->isVisible())
+        m_pendingOuterRect = RECT{x, y, x + nWidth, y + nHeight};
     if (bRepaint)
         m_pPeer->update();
+}
+
+void CWnd::PeerShown()
+{
+    if (!m_pendingOuterRect)
+        return;
+    const RECT outer = *m_pendingOuterRect;
+    m_pendingOuterRect.reset();
+    MoveWindow(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, TRUE);
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow)

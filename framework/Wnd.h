@@ -65,6 +65,9 @@ public:
     // Called by the peer as it goes: runs OnDestroy here and in the child
     // windows, then lets go of the peer.
     void PeerDestroying();
+    // Called by the peer when it is shown: the window manager's frame is known
+    // only from then on, so an outer rectangle asked for earlier is set again.
+    void PeerShown();
     // Told about every window whose peer has gone (the application ends with its main window).
     static void (*s_pfnWindowDestroyed)(CWnd* pWnd);
 
@@ -112,6 +115,7 @@ private:
     bool IsTopLevel() const;
 
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
+    std::optional<RECT> m_pendingOuterRect;
     int m_nInvalidations = 0;
     BOOL m_bLastErase = FALSE;
     bool m_bTearingDown = false;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <utility>
@@ -84,6 +85,12 @@ protected:
             const CPoint origin = AfxClientOrigin(this);
             pOwner->SendMove(origin.x, origin.y);
         }
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        Widget::showEvent(e);
+        if (CWnd* pOwner = Owner())
+            pOwner->PeerShown();
     }
     void changeEvent(QEvent* e) override
     {

@@ -20,12 +20,15 @@ protected:
     QMenu* OpenMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        // Keys go where a user's keys would: the open menu, else the focus.
         QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget();
         QTest::keyClick(target ? target : shell.FramePeer(), key, modifiers);
     }
     void CloseMenus()
     {
-        while (QApplication::activePopupWidget())
+        for (int guard = 0; guard < 4 && (QApplication::activePopupWidget() || shell.Frame()->GetMenuBarPeer()->hasFocus()); ++guard)
             Key(Qt::Key_Escape);
     }
     void TearDown() override { CloseMenus(); }
@@ -89,13 +92,18 @@ TEST_F(FrameKeys, PromptFollowsTheHighlightedItemAndReadyReturnsWhenTheMenuClose
         ASSERT_EQ(menu->activeAction(), step.item);
         EXPECT_EQ(Pane(), step.pane);
     }
-    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);  // the popup closes; its title stays highlighted
+    EXPECT_EQ(Pane(), "");
+    Key(Qt::Key_Escape);  // out of the menu bar
+    EXPECT_FALSE(shell.Frame()->GetMenuBarPeer()->hasFocus());
     EXPECT_EQ(Pane(), "Ready");
 }
 
 TEST_F(FrameKeys, PopupTitlesAndSeparatorsShowNoPrompt)
 {
     QMenuBar* bar = shell.Frame()->GetMenuBarPeer();
+    Key(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return OpenMenu() != nullptr; }, 1000));
     shell.Frame()->SetMessageText("something");
     emit bar->hovered(bar->actions()[1]);  // the highlight resting on a popup title
     EXPECT_EQ(Pane(), "");

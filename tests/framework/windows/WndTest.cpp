@@ -213,8 +213,12 @@ TEST(Cursor, PositionFromTheTestHookMapsIntoTheClientArea)
     POINT p{};
     EXPECT_TRUE(GetCursorPos(&p));
     wnd.ScreenToClient(&p);
-    EXPECT_EQ(p.x, 36);
-    EXPECT_EQ(p.y, 26);
+    const QRect client = wnd.GetPeer()->geometry();  // inside whatever frame the platform adds
+    EXPECT_EQ(p.x, 100 - client.x());
+    EXPECT_EQ(p.y, 90 - client.y());
+    wnd.ClientToScreen(&p);
+    EXPECT_EQ(p.x, 100);
+    EXPECT_EQ(p.y, 90);
     AfxSetCursorPosForTesting(std::nullopt);
 }
 
