@@ -2,10 +2,10 @@
 #include "res/DialogResources.h"
 
 // Drawn by icons/draw_icons.py; the pictures are committed, not generated at build time.
-#include "icons/cards_32.xpm"
-#include "icons/cards_48.xpm"
-#include "icons/pens_16.xpm"
-#include "icons/pens_32.xpm"
+#include "icons/cards32.xpm"
+#include "icons/cards48.xpm"
+#include "icons/pens16.xpm"
+#include "icons/pens32.xpm"
 
 void AddIconResources(ResourceSet& set)
 {

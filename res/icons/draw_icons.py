@@ -158,7 +158,7 @@ def main():
     for stem, picture, sizes, max_colours in icons:
         for size in sizes:
             name = f"{stem}_{size}_xpm"
-            with open(os.path.join(here, f"{stem}_{size}.xpm"), "w") as out:
+            with open(os.path.join(here, f"{stem}{size}.xpm"), "w") as out:
                 out.write(xpm(name, draw(picture(), size), max_colours))
 
 
