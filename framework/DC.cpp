@@ -19,19 +19,6 @@ std::uint32_t PixelOf(COLORREF c)
            std::uint32_t(GetBValue(c));
 }
 
-PixelCanvas CanvasOf(const CBitmap* pBitmap)
-{
-    PixelCanvas canvas;
-    QImage* image = pBitmap ? pBitmap->GetImage() : nullptr;
-    if (!image)
-        return canvas;
-    canvas.bits = reinterpret_cast<std::uint32_t*>(image->bits());
-    canvas.width = image->width();
-    canvas.height = image->height();
-    canvas.stride = image->bytesPerLine() / std::ptrdiff_t(sizeof(std::uint32_t));
-    return canvas;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
@@ -131,7 +118,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
 {
     if (!m_bMemory)
         return FALSE;
-    const PixelCanvas canvas = CanvasOf(m_pBitmap);
+    const PixelCanvas canvas = m_pBitmap->Canvas();
     const std::int64_t left = std::min(x1, x2), right = std::max(x1, x2);
     const std::int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
     if (right - left < 1 || bottom - top < 1)
@@ -154,7 +141,7 @@ BOOL CDC::LineTo(int x, int y)
 {
     if (!m_bMemory)
         return FALSE;
-    DrawLineExcludingEnd(CanvasOf(m_pBitmap), m_current.x, m_current.y, x, y, PixelOf(m_pPen->GetColor()));
+    DrawLineExcludingEnd(m_pBitmap->Canvas(), m_current.x, m_current.y, x, y, PixelOf(m_pPen->GetColor()));
     m_current = CPoint(x, y);
     return TRUE;
 }
@@ -174,7 +161,7 @@ BOOL CDC::TextOut(int x, int y, const CString& str)
     const TextMask* pMask = FindTextMask(str.str());
     if (!pMask)
         return FALSE;
-    const PixelCanvas canvas = CanvasOf(m_pBitmap);
+    const PixelCanvas canvas = m_pBitmap->Canvas();
     if (m_nBkMode == OPAQUE)
         FillPixels(canvas, x, y, std::int64_t(x) + pMask->advance, std::int64_t(y) + pMask->lineHeight,
                    PixelOf(m_crBk));
@@ -200,7 +187,7 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     }
     if (!m_bMemory)
         return FALSE;
-    CopyPixels(CanvasOf(m_pBitmap), x, y, nWidth, nHeight, CanvasOf(pSrcDC->m_pBitmap), xSrc, ySrc);
+    CopyPixels(m_pBitmap->Canvas(), x, y, nWidth, nHeight, pSrcDC->m_pBitmap->Canvas(), xSrc, ySrc);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/Gdi.h"
 
 #include "framework/DC.h"
+#include "framework/PixelCanvas.h"
 
 #include <QImage>
 
@@ -75,8 +76,10 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight)
     auto image = std::make_unique<QImage>(nWidth, nHeight, QImage::Format_RGB32);
     if (image->isNull())
         return FALSE;
-    image->fill(0xFF000000u);
     m_image = std::move(image);
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    m_nStride = int(m_image->bytesPerLine() / qsizetype(sizeof(std::uint32_t)));
     m_bCreated = true;
     return TRUE;
 }
@@ -84,21 +87,35 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight)
 void CBitmap::ReleaseObject()
 {
     m_image.reset();
+    m_nWidth = m_nHeight = m_nStride = 0;
 }
 
 int CBitmap::Width() const
 {
-    return m_image ? m_image->width() : 0;
+    return m_nWidth;
 }
 
 int CBitmap::Height() const
 {
-    return m_image ? m_image->height() : 0;
+    return m_nHeight;
+}
+
+PixelCanvas CBitmap::Canvas() const
+{
+    PixelCanvas canvas;
+    if (!m_image)
+        return canvas;
+    // bits() copies the pixels first if someone shares the image.
+    canvas.bits = reinterpret_cast<std::uint32_t*>(m_image->bits());
+    canvas.width = m_nWidth;
+    canvas.height = m_nHeight;
+    canvas.stride = m_nStride;
+    return canvas;
 }
 
 COLORREF CBitmap::GetPixel(int x, int y) const
 {
-    if (!m_image || x < 0 || y < 0 || x >= m_image->width() || y >= m_image->height())
+    if (!m_image || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
         return 0;
     const QRgb pixel = reinterpret_cast<const QRgb*>(m_image->constScanLine(y))[x];
     return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));

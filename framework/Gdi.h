@@ -7,6 +7,7 @@
 
 class CDC;
 class QImage;
+struct PixelCanvas;
 
 class CGdiObject : public CObject {
     DECLARE_DYNAMIC(CGdiObject)
@@ -67,5 +68,13 @@ protected:
     void ReleaseObject() override;
 
 private:
+    friend class CDC;
+    // The pixels to draw on, made writable (unshared) first; empty when not created.
+    PixelCanvas Canvas() const;
+
     std::unique_ptr<QImage> m_image;
+    // The image's geometry, fixed at creation, kept to spare a lookup per line.
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nStride = 0;
 };

@@ -11,6 +11,27 @@ struct Span {
     bool IsEmpty() const { return begin >= end; }
 };
 
+// Four pixels a store once the row is 16-byte aligned; the compiler makes
+// plain SSE2 stores of these on any x86-64.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+void FillRow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
+{
+    std::int64_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(row + i) & 15) != 0; ++i)
+        row[i] = pixel;
+    const Pixels4 four = {pixel, pixel, pixel, pixel};
+    for (; i + 16 <= n; i += 16) {
+        auto* out = reinterpret_cast<Pixels4*>(row + i);
+        out[0] = four;
+        out[1] = four;
+        out[2] = four;
+        out[3] = four;
+    }
+    for (; i < n; ++i)
+        row[i] = pixel;
+}
+
 Span ClipSpan(std::int64_t begin, std::int64_t end, int size)
 {
     return {std::max<std::int64_t>(begin, 0), std::min<std::int64_t>(end, size)};
@@ -57,9 +78,13 @@ void DrawSlanted(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::in
     const Span steps = xMajor ? StepsInside(x0, sx, n, c.width) : StepsInside(y0, sy, n, c.height);
     if (steps.IsEmpty())
         return;
-    const unsigned __int128 numerator = (unsigned __int128)(2 * steps.begin) * (unsigned __int128)m + n;
-    std::int64_t minor = std::int64_t(numerator / (2 * n));
-    std::int64_t remainder = std::int64_t(numerator % (2 * n));
+    std::int64_t minor = 0;
+    std::int64_t remainder = n;
+    if (steps.begin > 0) {  // clipped at the start: its products can pass 64 bits
+        const unsigned __int128 numerator = (unsigned __int128)(2 * steps.begin) * (unsigned __int128)m + n;
+        minor = std::int64_t(numerator / (2 * n));
+        remainder = std::int64_t(numerator % (2 * n));
+    }
     for (std::int64_t k = steps.begin; k < steps.end; ++k) {
         const std::int64_t x = xMajor ? x0 + sx * k : x0 + sx * minor;
         const std::int64_t y = xMajor ? y0 + sy * minor : y0 + sy * k;
@@ -82,8 +107,17 @@ void FillPixels(const PixelCanvas& c, std::int64_t left, std::int64_t top, std::
     const Span rows = ClipSpan(top, bottom, c.height);
     if (cols.IsEmpty() || rows.IsEmpty())
         return;
-    for (std::int64_t y = rows.begin; y < rows.end; ++y)
-        std::fill(c.Row(y) + cols.begin, c.Row(y) + cols.end, pixel);
+    const std::int64_t n = cols.end - cols.begin;
+    if (n == 1) {  // a vertical line: one store a row
+        std::uint32_t* p = c.Row(rows.begin) + cols.begin;
+        for (std::int64_t y = rows.begin; y < rows.end; ++y, p += c.stride)
+            *p = pixel;
+        return;
+    }
+    // Bottom-up, so that the top rows, where drawing usually goes on, are the
+    // ones still in the cache afterwards.
+    for (std::int64_t y = rows.end - 1; y >= rows.begin; --y)
+        FillRow(c.Row(y) + cols.begin, n, pixel);
 }
 
 void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
