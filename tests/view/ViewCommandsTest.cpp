@@ -1,6 +1,8 @@
 #include "BoardFixture.h"
 #include "res/resource.h"
 
+#include <cctype>
+
 namespace {
 
 constexpr std::uint8_t kIdentify = 0x64;
@@ -78,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailedIdentify{"--silent", "No response from device !"},
                       FailedIdentify{"--wrong-case", "Cannot find Zorvik on specified port"},
                       FailedIdentify{"--no-zero", "Cannot find Zorvik on specified port"},
-                      FailedIdentify{"--partial", "Cannot find Zorvik on specified port"}));
+                      FailedIdentify{"--partial", "Cannot find Zorvik on specified port"}),
+    [](const ::testing::TestParamInfo<FailedIdentify>& info) {
+        std::string name;
+        for (const char* p = info.param.mode; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
 
 TEST_F(ViewCommandsTest, PortThatCannotBeOpenedNamesTheChosenNumber)
 {
