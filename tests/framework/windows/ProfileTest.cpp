@@ -50,7 +50,8 @@ TEST_F(ProfileFile, ValuesSurviveASaveAndALoad)
 
 TEST_F(ProfileFile, GarbageIsSkippedOnReadAndKeptOnWrite)
 {
-    const std::string garbage = std::string("\x01\xff\xfe junk\0here", 15) + "\n=no name\n[Settings\n";
+    static const char binary[] = "\x01\xff\xfe junk\0here";
+    const std::string garbage = std::string(binary, sizeof binary - 1) + "\n=no name\n[Settings\n";
     Write(garbage + "[Recent File List]\nFile1=/x\n");
     CProfile profile(Path());
     ASSERT_TRUE(profile.Load());
