@@ -10,8 +10,8 @@ public:
     int m_nPortIndex;  // position in the port list, COM1 first; -1: none selected
     int m_nBaudIndex;  // position in the baud-rate list, 9600 first; -1: none selected
 
+    DECLARE_MESSAGE_MAP()
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-
-    DECLARE_MESSAGE_MAP()
 };

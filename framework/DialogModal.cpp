@@ -48,6 +48,8 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
 
     // A top-level of its own: a disabled Qt parent would disable the dialog too.
     pDialog->setWindowModality(Qt::ApplicationModal);
+    // Closing a modal window never ends the application, even with no other window open.
+    pDialog->setAttribute(Qt::WA_QuitOnClose, false);
     pDialog->ensurePolished();
     pDialog->adjustSize();
     if (ownerWindow) {

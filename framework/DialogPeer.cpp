@@ -2,11 +2,7 @@
 
 #include "framework/Dialog.h"
 
-DialogPeer::DialogPeer(CDialog* pDialog) : TWndPeer<QDialog>(pDialog), m_pDialog(pDialog)
-{
-    // Ending a dialog never ends the application, whatever else is open.
-    setAttribute(Qt::WA_QuitOnClose, false);
-}
+DialogPeer::DialogPeer(CDialog* pDialog) : TWndPeer<QDialog>(pDialog), m_pDialog(pDialog) {}
 
 void DialogPeer::accept()
 {
