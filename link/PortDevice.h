@@ -20,6 +20,11 @@ bool TakeExclusiveHold(int fd);
 // keeps that flag after its last close, so it must be cleared by hand.
 void ReleaseExclusiveHold(int fd);
 
+// Lets bytes already written leave the driver, waiting at most wait, and
+// discards what is still there then, so that the close that follows cannot
+// stall on a line held back by flow control.
+void SettleOutput(int fd, std::chrono::milliseconds wait);
+
 // Closes a descriptor that we hold.
 void CloseDescriptor(int fd);
 

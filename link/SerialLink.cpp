@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::chrono::milliseconds kByteWriteWait{1000};
 constexpr std::chrono::milliseconds kReadWait{2000};
+constexpr std::chrono::milliseconds kCloseSettleWait{1000};
 
 pollfd RequestRecord(int fd, short events)
 {
@@ -65,10 +65,9 @@ bool CSerialLink::Close()
 {
     if (!m_isOpen || m_port < 0)
         return true;
-    // A board holding the line back (hardware flow control) would keep the
-    // driver's close waiting for the unsent bytes for many seconds; the last
-    // request byte or two are worth less than a prompt close.
-    tcflush(m_port, TCOFLUSH);
+    // The last command written should still reach the board, but a board
+    // holding the line back must not keep the close waiting for long.
+    PortDevice::SettleOutput(m_port, kCloseSettleWait);
     PortDevice::ReleaseExclusiveHold(m_port);
     PortDevice::CloseDescriptor(m_port);
     m_port = -1;

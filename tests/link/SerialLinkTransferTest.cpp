@@ -76,6 +76,18 @@ TEST_F(OpenLink, TwoBytesGoOutAsTwoInOrder)
     EXPECT_EQ(m_peer.Receive(3, 300ms), (Bytes {0x63, 0x05}));
 }
 
+// Disconnecting right after a command must not take the command back.
+TEST_F(OpenLink, BytesWrittenJustBeforeCloseStillReachTheBoard)
+{
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(m_link.Open(1, 19200));
+        const unsigned char command[] = {0x63, static_cast<unsigned char>(round % 8)};
+        ASSERT_EQ(m_link.WriteBytes(command, 2), 2);
+        ASSERT_TRUE(m_link.Close());
+        EXPECT_EQ(m_peer.Receive(2, 500ms), Bytes(std::begin(command), std::end(command))) << "round " << round;
+    }
+}
+
 TEST_F(OpenLink, ReadWithNothingWaitingLeavesTheBufferAndReturnsAtOnce)
 {
     unsigned char buffer[8];
