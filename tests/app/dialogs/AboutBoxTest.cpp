@@ -14,6 +14,8 @@ struct CloseCase {
     INT_PTR expected;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class AboutBoxTest : public AppDialogTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(AboutBoxTest, ClosesAsTheFrameworkDialogDoes)

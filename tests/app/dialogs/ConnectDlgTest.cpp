@@ -90,6 +90,8 @@ struct CancelCase {
     void (*cancel)(QDialog*);
 };
 
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
 class ConnectDlgCancelTest : public ConnectDlgTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(ConnectDlgCancelTest, CancelAfterChangesKeepsThePresets)

@@ -15,6 +15,8 @@ struct IconCase {
     int bitsPerPixel;
 };
 
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+
 class IconTest : public ::testing::TestWithParam<IconCase> {};
 
 // Each image loads at its size and depth, with a transparent surround and a

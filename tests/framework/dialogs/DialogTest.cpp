@@ -106,6 +106,8 @@ struct ExchangeCase {
     int shown;  // the selection the list opens with, and what OK reads back
 };
 
+void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << "preset " << c.preset; }
+
 class DialogExchangeTest : public DialogTest, public ::testing::WithParamInterface<ExchangeCase> {};
 
 TEST_P(DialogExchangeTest, PresetSelectsTheItemAndOkReadsTheSelectionBack)
@@ -180,6 +182,8 @@ struct OwnedCase {
     INT_PTR expected;
 };
 
+void PrintTo(const OwnedCase& c, std::ostream* os) { *os << c.name; }
+
 class DialogOwnerTest : public DialogTest, public ::testing::WithParamInterface<OwnedCase> {};
 
 // Without a parent of its own, a dialog or box is modal over the main window.
@@ -237,6 +241,8 @@ struct FailureCase {
     const char* name;
     UINT nIDTemplate;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class DialogFailureTest : public DialogTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -51,6 +51,8 @@ struct IconCase {
     QMessageBox::Icon qtIcon;
 };
 
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+
 class MessageBoxIconTest : public MessageBoxTest, public ::testing::WithParamInterface<IconCase> {};
 
 TEST_P(MessageBoxIconTest, ShowsTitleOneOkButtonAndTheIconTheFlagsAskFor)
