@@ -1,0 +1,115 @@
+// TextOut: the text's top-left corner at the point; in opaque mode on a box of
+// the background colour as wide as the text's advance and as high as a line.
+#include "MemorySurface.h"
+
+#include "framework/SurfaceText.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kText = RGB(255, 255, 64);
+constexpr COLORREF kBack = RGB(0, 0, 0);
+
+struct TextCase {
+    const char* name;
+    int mode;
+    const char* text;
+    int x, y;
+};
+
+class TextBox : public testing::TestWithParam<TextCase> {
+protected:
+    MemorySurface m_surface{200, 60};
+
+    CRect Draw(const TextCase& c)
+    {
+        m_surface.dc.SetBkColor(kBack);
+        m_surface.dc.SetTextColor(kText);
+        m_surface.dc.SetBkMode(c.mode);
+        EXPECT_TRUE(m_surface.dc.TextOut(c.x, c.y, c.text));
+        return m_surface.dc.GetTextRect(c.x, c.y, c.text);
+    }
+    static bool Inside(const CRect& r, int x, int y)
+    {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    }
+};
+
+TEST_P(TextBox, SitsAtThePointInTheTextAndBackgroundColours)
+{
+    const TextCase& c = GetParam();
+    const CRect box = Draw(c);
+    EXPECT_EQ(box.left, c.x);
+    EXPECT_EQ(box.top, c.y);
+    EXPECT_GT(box.Width(), 0);
+    EXPECT_GE(box.Height(), 14) << "a line of about 16 pixels";
+    EXPECT_LE(box.Height(), 18);
+
+    int ink = 0, background = 0;
+    for (int y = 0; y < m_surface.Height(); ++y) {
+        for (int x = 0; x < m_surface.Width(); ++x) {
+            const COLORREF p = m_surface.bitmap.GetPixel(x, y);
+            if (!Inside(box, x, y)) {
+                ASSERT_EQ(p, kUntouched) << "outside the box at (" << x << "," << y << ")";
+                continue;
+            }
+            ink += p == kText;
+            background += p == kBack;
+            ASSERT_TRUE(p == kText || p == kBack || (c.mode == TRANSPARENT && p == kUntouched))
+                << "a blended pixel at (" << x << "," << y << ")";
+        }
+    }
+    EXPECT_GT(ink, 10);
+    if (c.mode == OPAQUE)
+        EXPECT_EQ(ink + background, box.Width() * box.Height()) << "the box is filled";
+    else
+        EXPECT_EQ(background, 0) << "no box in transparent mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TextBox,
+                         testing::Values(TextCase{"value", OPAQUE, "Value = 200", 108, 4},
+                                         TextCase{"connected", OPAQUE, "Connected !", 8, 20},
+                                         TextCase{"notConnected", OPAQUE, "Not Connected", 8, 30},
+                                         TextCase{"transparent", TRANSPARENT, "Channel - 7", 20, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The glyphs are Qt's own, with the baseline one ascent below the point.
+TEST(TextGlyphs, MatchQtRenderingOfTheSurfaceFontAtThePoint)
+{
+    MemorySurface s(120, 30, RGB(0, 0, 0));
+    s.dc.SetBkColor(RGB(0, 0, 0));
+    s.dc.SetTextColor(RGB(255, 255, 255));
+    s.dc.TextOut(5, 7, "Channel - 7");
+
+    QImage expected(120, 30, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    {
+        QPainter painter(&expected);
+        const QFont font = SurfaceDefaultFont();
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(5, 7 + QFontMetrics(font).ascent(), "Channel - 7");
+    }
+    EXPECT_EQ(*s.bitmap.GetImage(), expected);
+}
+
+TEST(TextGlyphs, DifferentTextsGetTheirOwnWidths)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    EXPECT_LT(dc.GetTextRect(0, 0, "Connected !").Width(), dc.GetTextRect(0, 0, "Not Connected").Width());
+    EXPECT_EQ(dc.GetTextRect(3, 4, "").Width(), 0);
+}
+
+TEST(TextGlyphs, EmptyTextChangesNothing)
+{
+    MemorySurface s(20, 20);
+    EXPECT_TRUE(s.dc.TextOut(2, 2, ""));
+    EXPECT_TRUE(s.PixelsNotOf(kUntouched).empty());
+}
+
+}  // namespace
