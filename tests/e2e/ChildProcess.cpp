@@ -1,0 +1,247 @@
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+std::string NameOf(const std::string& assignment)
+{
+    return assignment.substr(0, assignment.find('='));
+}
+
+// The test's environment with the spec's variables laid over it.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string assignment(*entry);
+        bool replaced = false;
+        for (const std::string& other : overrides)
+            replaced = replaced || NameOf(other) == NameOf(assignment);
+        if (!replaced)
+            merged.push_back(assignment);
+    }
+    merged.insert(merged.end(), overrides.begin(), overrides.end());
+    return merged;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// In the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void ExecChild(const ChildSpec& spec, int outputFd, int errorFd, pid_t parent, char* const* argv,
+                            char* const* envp)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a crashed test leaves no child behind
+    if (::getppid() != parent)
+        ::_exit(127);
+    ::setpgid(0, 0);
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull >= 0)
+        ::dup2(devNull, STDIN_FILENO);
+    if (outputFd >= 0)
+        ::dup2(outputFd, STDOUT_FILENO);
+    if (errorFd >= 0)
+        ::dup2(errorFd, STDERR_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (spec.gid != static_cast<gid_t>(-1) && (::setgroups(0, nullptr) != 0 || ::setgid(spec.gid) != 0))
+        ::_exit(126);
+    if (spec.uid != static_cast<uid_t>(-1) && ::setuid(spec.uid) != 0)
+        ::_exit(126);
+    ::execve(argv[0], argv, envp);
+    ::_exit(127);
+}
+
+// The full path of an executable on PATH; empty when there is none.
+std::string FindOnPath(const std::string& name)
+{
+    const char* variable = std::getenv("PATH");
+    std::istringstream path(variable && *variable ? variable : "/usr/bin:/bin");
+    for (std::string dir; std::getline(path, dir, ':');) {
+        const std::string candidate = dir + "/" + name;
+        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+int ExitStatusOf(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+CChildProcess::~CChildProcess()
+{
+    Stop();
+}
+
+bool CChildProcess::Start(const ChildSpec& spec)
+{
+    Stop();
+    m_exitStatus = -1;
+    if (spec.argv.empty())
+        return false;
+    std::vector<std::string> args = spec.argv;
+    if (args[0].find('/') == std::string::npos)
+        args[0] = FindOnPath(args[0]);
+    if (args[0].empty())
+        return false;
+    std::vector<std::string> env = MergedEnvironment(spec.environment);
+    std::vector<char*> argv = Pointers(args);
+    std::vector<char*> envp = Pointers(env);
+    const std::string outputPath = spec.outputFile.empty() ? "/dev/null" : spec.outputFile;
+    const int outputFd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid == 0)
+        ExecChild(spec, outputFd, outputFd, parent, argv.data(), envp.data());
+    if (outputFd >= 0)
+        ::close(outputFd);
+    return m_pid > 0;
+}
+
+bool CChildProcess::Reap(bool block)
+{
+    if (m_pid <= 0)
+        return true;
+    for (;;) {
+        int status = 0;
+        const pid_t result = ::waitpid(m_pid, &status, block ? 0 : WNOHANG);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result == 0)
+            return false;
+        m_exitStatus = result == m_pid ? ExitStatusOf(status) : -1;
+        m_pid = -1;
+        return true;
+    }
+}
+
+bool CChildProcess::IsRunning()
+{
+    return !Reap(false);
+}
+
+bool CChildProcess::WaitForExit(int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!Reap(false)) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void CChildProcess::Stop(int graceMs)
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    if (WaitForExit(graceMs))
+        return;
+    ::kill(m_pid, SIGKILL);
+    Reap(true);
+}
+
+int RunTool(const std::vector<std::string>& argv, int timeoutMs, std::string* output,
+            const std::vector<std::string>& environment)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<std::string> args = argv;
+    if (!args.empty() && args[0].find('/') == std::string::npos)
+        args[0] = FindOnPath(args[0]);
+    if (args.empty() || args[0].empty()) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return -1;
+    }
+    std::vector<std::string> env = MergedEnvironment(environment);
+    std::vector<char*> argvPointers = Pointers(args);
+    std::vector<char*> envp = Pointers(env);
+    ChildSpec spec;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ExecChild(spec, pipeFds[1], devNull, parent, argvPointers.data(), envp.data());
+    ::close(pipeFds[1]);
+    if (devNull >= 0)
+        ::close(devNull);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        return -1;
+    }
+
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string text;
+    bool timedOut = false;
+    for (;;) {
+        pollfd fd{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&fd, 1, MillisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            timedOut = true;
+            break;
+        }
+        char chunk[65536];
+        const ssize_t count = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (count <= 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+    ::close(pipeFds[0]);
+    if (timedOut)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (output)
+        *output = std::move(text);
+    return timedOut ? -1 : ExitStatusOf(status);
+}
+
+bool ToolInstalled(const std::string& name)
+{
+    return !FindOnPath(name).empty();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "GraphPicture.h"
+
+#include <algorithm>
+#include <optional>
+
+// Conditions on the graph as a user reads them.
+namespace graph_checks {
+
+// The newest columns from firstColumn on draw the trace on one row only
+// (where the horizontal crosshair lies on that row it covers the trace).
+inline bool FlatTrace(const CGraphPicture& picture, int firstColumn, int row)
+{
+    for (int x = firstColumn; x < graph::kColumns; ++x) {
+        const std::vector<int> rows = picture.RowsOf(x, graph::kTrace);
+        const Rgb onRow = picture.At(x, row);
+        if (std::any_of(rows.begin(), rows.end(), [row](int y) { return y != row; }))
+            return false;
+        if (!(onRow == graph::kTrace || onRow == graph::kCrosshair))
+            return false;
+    }
+    return true;
+}
+
+// The row of a flat trace in the newest columns, whatever its level.
+inline std::optional<int> FlatTraceRow(const CGraphPicture& picture, int firstColumn)
+{
+    const std::vector<int> rows = picture.RowsOf(graph::kColumns - 1, graph::kTrace);
+    if (rows.size() != 1 || !FlatTrace(picture, firstColumn, rows.front()))
+        return std::nullopt;
+    return rows.front();
+}
+
+inline bool CrosshairOnlyAt(const CGraphPicture& picture, int column)
+{
+    return picture.FullHeightColumns(graph::kCrosshair) == std::vector<int>{column};
+}
+
+inline bool PlotDiffers(const CGraphPicture& a, const CGraphPicture& b)
+{
+    return a.Pixels(kPlotArea) != b.Pixels(kPlotArea);
+}
+
+inline bool ShowsText(const CGraphPicture& picture, const ViewRect& line)
+{
+    return picture.Count(line, graph::kText) > 0;
+}
+
+}  // namespace graph_checks

@@ -1,0 +1,87 @@
+#include "GraphPicture.h"
+
+namespace {
+
+constexpr int kSearchLeft = 8;     // how far the view may sit left or right of the window's corner
+constexpr int kSearchDown = 160;   // room for a menu bar of any font size
+constexpr double kGridShare = 0.85;  // the trace and the crosshair cover some of the grid
+
+// How many probes in the middle of the grid's cell edges show the grid colour
+// if the view's corner lies at (ox, oy). A wrong corner loses whole lines of
+// probes at the plot's edges (no line at x = 0 or y = 0, none past y = 256).
+int GridScore(const CScreenshot& shot, int ox, int oy, int& probes)
+{
+    using namespace graph;
+    int hits = 0;
+    probes = 0;
+    for (int line = 1; line < kColumns / kCell; ++line) {
+        for (int cell = 0; cell < kBottomRow / kCell; ++cell, ++probes)
+            hits += shot.Pixel(ox + line * kCell, oy + cell * kCell + kCell / 2) == kGrid;
+    }
+    for (int line = 1; line <= kBottomRow / kCell; ++line) {
+        for (int cell = 0; cell < kColumns / kCell - 1; ++cell, ++probes)
+            hits += shot.Pixel(ox + cell * kCell + kCell / 2, oy + line * kCell) == kGrid;
+    }
+    return hits;
+}
+
+}  // namespace
+
+std::optional<ScreenPoint> FindPlotOrigin(const CScreenshot& shot, const WindowGeometry& window)
+{
+    int best = -1;
+    int probes = 0;
+    ScreenPoint bestPoint;
+    for (int oy = window.y; oy <= window.y + kSearchDown; ++oy) {
+        for (int ox = window.x - kSearchLeft; ox <= window.x + kSearchLeft; ++ox) {
+            const int score = GridScore(shot, ox, oy, probes);
+            if (score > best) {
+                best = score;
+                bestPoint = {ox, oy};
+            }
+        }
+    }
+    if (best < kGridShare * probes)
+        return std::nullopt;
+    return bestPoint;
+}
+
+int CGraphPicture::Count(const ViewRect& area, Rgb colour) const
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += At(x, y) == colour;
+    return count;
+}
+
+std::vector<int> CGraphPicture::RowsOf(int column, Rgb colour) const
+{
+    std::vector<int> rows;
+    for (int y = 0; y < graph::kBottomRow + 1; ++y)
+        if (At(column, y) == colour)
+            rows.push_back(y);
+    return rows;
+}
+
+std::vector<int> CGraphPicture::FullHeightColumns(Rgb colour) const
+{
+    std::vector<int> columns;
+    for (int x = 0; x < graph::kColumns; ++x) {
+        bool full = true;
+        for (int y = 0; y < graph::kBottomRow && full; ++y)
+            full = At(x, y) == colour;
+        if (full)
+            columns.push_back(x);
+    }
+    return columns;
+}
+
+std::vector<Rgb> CGraphPicture::Pixels(const ViewRect& area) const
+{
+    std::vector<Rgb> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            pixels.push_back(At(x, y));
+    return pixels;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Screenshot.h"
+#include "XDesktop.h"
+
+#include <optional>
+#include <vector>
+
+// The colours the graph is drawn in.
+namespace graph {
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kGrid{16, 128, 32};
+inline constexpr Rgb kTrace{32, 255, 64};
+inline constexpr Rgb kCrosshair{255, 32, 32};
+inline constexpr Rgb kText{255, 255, 64};
+inline constexpr int kColumns = 640;
+inline constexpr int kBottomRow = 256;  // the row of a Sample of 0
+inline constexpr int kCell = 8;
+}  // namespace graph
+
+struct ScreenPoint {
+    int x = 0, y = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
+// Where the view's client area starts on the screen: found from the grid
+// itself, so neither the menu bar's height nor the font matters.
+std::optional<ScreenPoint> FindPlotOrigin(const CScreenshot& shot, const WindowGeometry& window);
+
+// A rectangle of the view, in view coordinates: columns [left, right), rows [top, bottom).
+struct ViewRect {
+    int left, top, right, bottom;
+};
+
+// One screenshot read in the view's coordinates.
+class CGraphPicture {
+public:
+    CGraphPicture(CScreenshot shot, ScreenPoint origin) : m_shot(std::move(shot)), m_origin(origin) {}
+
+    Rgb At(int x, int y) const { return m_shot.Pixel(m_origin.x + x, m_origin.y + y); }
+    int Count(const ViewRect& area, Rgb colour) const;
+    // The rows of one column that show the trace colour.
+    std::vector<int> RowsOf(int column, Rgb colour) const;
+    // The columns of the plot (rows 0 to 255) painted in the colour from top to bottom.
+    std::vector<int> FullHeightColumns(Rgb colour) const;
+    // The pixels of an area, row by row, to compare two pictures.
+    std::vector<Rgb> Pixels(const ViewRect& area) const;
+    const CScreenshot& screenshot() const { return m_shot; }
+
+private:
+    CScreenshot m_shot;
+    ScreenPoint m_origin;
+};
+
+// The area of the plot that the trace can reach (rows 0 to 255, all columns).
+inline constexpr ViewRect kPlotArea{0, 0, graph::kColumns, graph::kBottomRow};
+// Where "Not Connected" / "Connected !" and "Channel - n" are drawn; the
+// boxes are cut at the next line so that one never includes the other.
+inline constexpr ViewRect kConnectionLine{8, 264, 208, 280};
+inline constexpr ViewRect kChannelLine{8, 280, 208, 294};

@@ -1,0 +1,216 @@
+#include "OstrelSession.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|Untitled - Ostrel2$)";
+constexpr char kMessageBoxName[] = "^Ostrel2$";
+constexpr char kConnectDialogName[] = "^Connect to Zorvik";
+constexpr int kStartTimeoutMs = 15000;
+constexpr int kDialogTimeoutMs = 5000;
+constexpr int kMenuTimeoutMs = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+bool MakePrivateFolder(const std::string& path, const RunAs& user)
+{
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return user.uid == static_cast<uid_t>(-1) || ::chown(path.c_str(), user.uid, user.gid) == 0;
+}
+
+}  // namespace
+
+COstrelSession::COstrelSession(const CXDesktop& desktop, std::string display)
+    : m_desktop(desktop), m_display(std::move(display))
+{
+}
+
+COstrelSession::~COstrelSession()
+{
+    m_process.Stop();
+}
+
+::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user)
+{
+    const std::string home = m_home.path();
+    if (home.empty() || !MakePrivateFolder(home, user) || !MakePrivateFolder(home + "/.config", user) ||
+        !MakePrivateFolder(home + "/runtime", user))
+        return ::testing::AssertionFailure() << "cannot prepare a home folder for the program";
+
+    ChildSpec spec;
+    spec.argv = {OSTREL2_PATH};
+    spec.environment = {"OSTREL2_PORTS=" + portFolder, "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
+                        "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                        "XDG_RUNTIME_DIR=" + home + "/runtime"};
+    spec.outputFile = home + "/output.log";
+    spec.uid = user.uid;
+    spec.gid = user.gid;
+    if (!m_process.Start(spec))
+        return ::testing::AssertionFailure() << "cannot start " << OSTREL2_PATH;
+
+    const std::optional<WindowId> window = m_desktop.WaitForWindow(kMainWindowName, kStartTimeoutMs);
+    if (!window)
+        return ::testing::AssertionFailure() << "no main window appeared; output:\n" << Output();
+    m_mainWindow = *window;
+
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    do {
+        const std::optional<WindowGeometry> geometry = m_desktop.Geometry(m_mainWindow);
+        const std::optional<CScreenshot> shot = m_desktop.Capture();
+        if (geometry && shot) {
+            if (const std::optional<ScreenPoint> origin = FindPlotOrigin(*shot, *geometry)) {
+                m_origin = *origin;
+                return ::testing::AssertionSuccess();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < deadline);
+    return ::testing::AssertionFailure() << "the window shows no grid of 8-pixel cells";
+}
+
+bool COstrelSession::FocusMainWindow() const
+{
+    return m_desktop.Focus(m_mainWindow);
+}
+
+::testing::AssertionResult COstrelSession::CommandKeys(const std::vector<std::string>& keys)
+{
+    if (!m_process.IsRunning())
+        return ::testing::AssertionFailure() << "the program is not running (status "
+                                             << m_process.exitStatus() << "); output:\n" << Output();
+    if (!FocusMainWindow() || !m_desktop.PressKeys(keys))
+        return ::testing::AssertionFailure() << "xdotool could not type into the main window";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult COstrelSession::OpenConnectDialogAndAccept()
+{
+    // Connect is the first item of the Connection menu and enabled while not connected.
+    if (auto typed = CommandKeys({"alt+c", "Return"}); !typed)
+        return typed;
+    const std::optional<WindowId> dialog = m_desktop.WaitForWindow(kConnectDialogName, kDialogTimeoutMs);
+    if (!dialog)
+        return ::testing::AssertionFailure() << "the connect dialog did not open";
+    if (!m_desktop.Focus(*dialog) || !m_desktop.PressKeys({"Return"}))
+        return ::testing::AssertionFailure() << "cannot type into the connect dialog";
+    if (!m_desktop.WaitUntilGone(kConnectDialogName, kDialogTimeoutMs))
+        return ::testing::AssertionFailure() << "the connect dialog did not close on Enter";
+    return ::testing::AssertionSuccess();
+}
+
+bool COstrelSession::MessageBoxShown(int timeoutMs) const
+{
+    return m_desktop.WaitForWindow(kMessageBoxName, timeoutMs).has_value();
+}
+
+::testing::AssertionResult COstrelSession::DismissMessageBox(int timeoutMs)
+{
+    const std::optional<WindowId> box = m_desktop.WaitForWindow(kMessageBoxName, timeoutMs);
+    if (!box)
+        return ::testing::AssertionFailure() << "no message box \"Ostrel2\" appeared";
+    if (!m_desktop.Focus(*box) || !m_desktop.PressKeys({"Return"}))
+        return ::testing::AssertionFailure() << "cannot type into the message box";
+    if (!m_desktop.WaitUntilGone(kMessageBoxName, kDialogTimeoutMs))
+        return ::testing::AssertionFailure() << "the message box did not close on Enter";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult COstrelSession::Connect()
+{
+    if (auto accepted = OpenConnectDialogAndAccept(); !accepted)
+        return accepted;
+    return DismissMessageBox();
+}
+
+// Start and Pause share the first place that is enabled in the Commands menu:
+// only one of the two is enabled at a time.
+::testing::AssertionResult COstrelSession::StartSampling()
+{
+    return CommandKeys({"alt+c", "Right", "Right", "Return"});
+}
+
+::testing::AssertionResult COstrelSession::PauseSampling()
+{
+    return CommandKeys({"alt+c", "Right", "Right", "Return"});
+}
+
+::testing::AssertionResult COstrelSession::ChooseChannel(int channel)
+{
+    std::vector<std::string> keys{"alt+c", "Right"};
+    keys.insert(keys.end(), static_cast<std::size_t>(channel), "Down");
+    keys.push_back("Return");
+    return CommandKeys(keys);
+}
+
+// While connected, Connect is disabled and the menu opens on Disconnect.
+::testing::AssertionResult COstrelSession::Disconnect()
+{
+    return CommandKeys({"alt+c", "Return"});
+}
+
+::testing::AssertionResult COstrelSession::Exit()
+{
+    return CommandKeys({"alt+c", "x"});
+}
+
+std::optional<int> COstrelSession::MillisecondsUntilMenuOpens(int limitMs)
+{
+    const std::size_t before = m_desktop.VisibleWindowsOf(pid()).size();
+    if (!FocusMainWindow())
+        return std::nullopt;
+    const auto asked = Clock::now();
+    if (!m_desktop.PressKeys({"alt+c"}))
+        return std::nullopt;
+    bool opened = false;
+    while (!opened && Clock::now() < asked + std::chrono::milliseconds(limitMs))
+        opened = m_desktop.VisibleWindowsOf(pid()).size() > before;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+    m_desktop.PressKeys({"Escape", "Escape"});
+    m_desktop.WaitUntilNoneOpenBeyond(pid(), before, limitMs);
+    if (!opened)
+        return std::nullopt;
+    return static_cast<int>(waited);
+}
+
+::testing::AssertionResult COstrelSession::MenuOpensPromptly()
+{
+    if (!m_process.IsRunning())
+        return ::testing::AssertionFailure() << "the program is not running";
+    if (const std::optional<int> waited = MillisecondsUntilMenuOpens(kMenuTimeoutMs); !waited)
+        return ::testing::AssertionFailure() << "no menu opened within " << kMenuTimeoutMs << " ms of Alt+C";
+    return ::testing::AssertionSuccess();
+}
+
+bool COstrelSession::PointAt(int x, int y)
+{
+    return m_desktop.MoveMouse(m_origin.x + x, m_origin.y + y);
+}
+
+std::optional<CGraphPicture> COstrelSession::Look() const
+{
+    std::optional<CScreenshot> shot = m_desktop.Capture();
+    if (!shot)
+        return std::nullopt;
+    m_lastLook = shot;
+    return CGraphPicture(std::move(*shot), m_origin);
+}
+
+bool COstrelSession::SaveLastLook(const std::string& path) const
+{
+    return m_lastLook && m_lastLook->WritePpm(path);
+}
+
+std::string COstrelSession::Output() const
+{
+    std::ifstream log(m_home.path() + "/output.log");
+    std::ostringstream text;
+    text << log.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "GraphPicture.h"
+#include "TempFolder.h"
+#include "XDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Who the program runs as; the default is the test's own user.
+struct RunAs {
+    uid_t uid = static_cast<uid_t>(-1);
+    gid_t gid = static_cast<gid_t>(-1);
+};
+
+// The built ostrel2, started as a user starts it (no arguments, its own
+// HOME) on a port folder, and used as a user uses it: by keyboard through
+// its menus and with the mouse over the graph, looking at the screen.
+class COstrelSession {
+public:
+    COstrelSession(const CXDesktop& desktop, std::string display);
+    ~COstrelSession();
+    COstrelSession(const COstrelSession&) = delete;
+    COstrelSession& operator=(const COstrelSession&) = delete;
+
+    // Starts the program and waits for its window and its first painted graph.
+    ::testing::AssertionResult Start(const std::string& portFolder, RunAs user = {});
+
+    // The commands, each through the menu bar as the keyboard reaches it.
+    ::testing::AssertionResult OpenConnectDialogAndAccept();
+    ::testing::AssertionResult Connect();  // dialog accepted, success box dismissed
+    ::testing::AssertionResult DismissMessageBox(int timeoutMs = 5000);
+    ::testing::AssertionResult StartSampling();
+    ::testing::AssertionResult PauseSampling();
+    ::testing::AssertionResult ChooseChannel(int channel);
+    ::testing::AssertionResult Disconnect();
+    ::testing::AssertionResult Exit();
+
+    // True when a menu of the program opens within a second of Alt+C, which
+    // is then closed again.
+    ::testing::AssertionResult MenuOpensPromptly();
+    // Presses Alt+C and waits up to limitMs for the menu; the time it took, or
+    // nullopt. The menu is closed again either way.
+    std::optional<int> MillisecondsUntilMenuOpens(int limitMs);
+    bool MessageBoxShown(int timeoutMs) const;
+
+    // The mouse over column x of the view at row y.
+    bool PointAt(int x, int y);
+    std::optional<CGraphPicture> Look() const;
+    // Keeps the screen as the last look saw it in a file, to explain a failure.
+    bool SaveLastLook(const std::string& path) const;
+    // Polls the screen until the condition holds on a picture or the time is up.
+    template <typename Condition>
+    std::optional<CGraphPicture> LookUntil(Condition condition, int timeoutMs) const;
+
+    CChildProcess& process() { return m_process; }
+    pid_t pid() const { return m_process.pid(); }
+    // What the program printed, to explain a failure.
+    std::string Output() const;
+
+private:
+    ::testing::AssertionResult CommandKeys(const std::vector<std::string>& keys);
+    bool FocusMainWindow() const;
+
+    const CXDesktop& m_desktop;
+    std::string m_display;
+    TempFolder m_home;
+    CChildProcess m_process;
+    WindowId m_mainWindow = 0;
+    ScreenPoint m_origin;
+    mutable std::optional<CScreenshot> m_lastLook;
+};
+
+template <typename Condition>
+std::optional<CGraphPicture> COstrelSession::LookUntil(Condition condition, int timeoutMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::optional<CGraphPicture> picture;
+    do {
+        picture = Look();
+        if (picture && condition(*picture))
+            return picture;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
