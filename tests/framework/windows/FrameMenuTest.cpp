@@ -28,7 +28,10 @@ protected:
     }
     void CloseMenus()
     {
-        for (int guard = 0; guard < 4 && (QApplication::activePopupWidget() || shell.Frame()->GetMenuBarPeer()->hasFocus()); ++guard)
+        auto inMenuMode = [this] {
+            return QApplication::activePopupWidget() || shell.Frame()->GetMenuBarPeer()->hasFocus();
+        };
+        for (int guard = 0; guard < 4 && inMenuMode(); ++guard)
             Key(Qt::Key_Escape);
     }
     void TearDown() override { CloseMenus(); }
@@ -81,6 +84,14 @@ TEST_F(FrameKeys, PromptFollowsTheHighlightedItemAndReadyReturnsWhenTheMenuClose
     ASSERT_TRUE(WaitFor([&] { return OpenMenu() != nullptr; }, 1000));
     QMenu* menu = OpenMenu();
     const QList<QAction*> items = menu->actions();
+    EXPECT_EQ(menu->activeAction(), items[0]) << "a menu opened by key highlights its first item";
+    EXPECT_EQ(Pane(), "Does the first thing");
+    Key(Qt::Key_Right);  // on to the next popup, first item highlighted again
+    ASSERT_TRUE(WaitFor([&] { return OpenMenu() && OpenMenu() != menu; }, 1000));
+    EXPECT_EQ(OpenMenu()->activeAction(), OpenMenu()->actions()[0]);
+    EXPECT_EQ(Pane(), "Beta prompt");
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(WaitFor([&] { return OpenMenu() == menu; }, 1000));
     // Walk to each enabled item in turn and read the pane.
     struct Step {
         QAction* item;
