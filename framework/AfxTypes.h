@@ -100,10 +100,9 @@ enum : DWORD {
     CBRS_BOTTOM = 0x00008200,
     DS_SETFONT = 0x40,
     DS_MODALFRAME = 0x80,
-};
 
-// Control styles used by dialog templates.
-enum : DWORD {
+    // Control styles used by dialog templates; one enumeration with the window
+    // styles so that a template may combine both.
     BS_PUSHBUTTON = 0x0,
     BS_DEFPUSHBUTTON = 0x1,
     BS_GROUPBOX = 0x7,
