@@ -8,11 +8,14 @@
 // Conditions on the graph as a user reads them.
 namespace graph_checks {
 
+// The last column a flat trace reaches: a line leaves its end point unpainted.
+inline constexpr int kLastFlatColumn = graph::kColumns - 2;
+
 // The newest columns from firstColumn on draw the trace on one row only
 // (where the horizontal crosshair lies on that row it covers the trace).
 inline bool FlatTrace(const CGraphPicture& picture, int firstColumn, int row)
 {
-    for (int x = firstColumn; x < graph::kColumns; ++x) {
+    for (int x = firstColumn; x <= kLastFlatColumn; ++x) {
         const std::vector<int> rows = picture.RowsOf(x, graph::kTrace);
         const Rgb onRow = picture.At(x, row);
         if (std::any_of(rows.begin(), rows.end(), [row](int y) { return y != row; }))
@@ -26,7 +29,9 @@ inline bool FlatTrace(const CGraphPicture& picture, int firstColumn, int row)
 // The row of a flat trace in the newest columns, whatever its level.
 inline std::optional<int> FlatTraceRow(const CGraphPicture& picture, int firstColumn)
 {
-    const std::vector<int> rows = picture.RowsOf(graph::kColumns - 1, graph::kTrace);
+    std::vector<int> rows = picture.RowsOf(kLastFlatColumn, graph::kTrace);
+    if (rows.empty())  // the horizontal crosshair may lie on the line and cover it
+        rows = picture.RowsOf(kLastFlatColumn, graph::kCrosshair);
     if (rows.size() != 1 || !FlatTrace(picture, firstColumn, rows.front()))
         return std::nullopt;
     return rows.front();

@@ -11,6 +11,11 @@ struct IdentityCase {
     bool connects;
 };
 
+void PrintTo(const IdentityCase& identity, std::ostream* out)
+{
+    *out << identity.name;
+}
+
 const IdentityCase kIdentities[] = {
     {"WrongCase", {"--wrong-case"}, false},
     {"Partial", {"--partial"}, false},

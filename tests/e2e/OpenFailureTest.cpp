@@ -17,6 +17,12 @@ struct OpenFailureCase {
     PortFault fault;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OpenFailureCase& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
 const OpenFailureCase kOpenFailures[] = {
     {"HeldByAnotherProgram", PortFault::HeldByAnotherProgram},
     {"NotATerminal", PortFault::NotATerminal},
