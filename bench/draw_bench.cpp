@@ -8,6 +8,13 @@
 #include <QApplication>
 #include <QImage>
 
+#ifdef OSTREL2_BENCH_VIEW
+#include "framework/Wnd.h"
+#include "view/Ostrel2View.h"
+
+#include <memory>
+#endif
+
 #include <cstdlib>
 
 namespace {
@@ -32,22 +39,62 @@ void BM_FloorFill(benchmark::State& state)
     }
 }
 
+// The "window": a memory surface of the client size that the draw copies into.
+class WindowSurface {
+public:
+    WindowSurface()
+    {
+        dc.CreateCompatibleDC(nullptr);
+        m_bitmap.CreateCompatibleBitmap(&dc, kClientWidth, kClientHeight);
+        m_pOldBitmap = dc.SelectObject(&m_bitmap);
+    }
+    ~WindowSurface() { dc.SelectObject(m_pOldBitmap); }
+
+    CDC dc;
+
+private:
+    CBitmap m_bitmap;
+    CBitmap* m_pOldBitmap = nullptr;
+};
+
+#ifdef OSTREL2_BENCH_VIEW
+// The application's own view, in a window of the client size, drawn by its OnDraw.
 void BM_OnDrawFullView(benchmark::State& state)
 {
-    CDC window;
-    window.CreateCompatibleDC(nullptr);
-    CBitmap windowBitmap;
-    windowBitmap.CreateCompatibleBitmap(&window, kClientWidth, kClientHeight);
-    CBitmap* pOld = window.SelectObject(&windowBitmap);
+    auto view = std::make_unique<COstrel2View>();
+    if (!view->Create(nullptr, CRect(0, 0, kClientWidth, kClientHeight))) {
+        state.SkipWithError("the view window was not created");
+        return;
+    }
+    WindowSurface window;
+    int column = 0;
+    for (auto _ : state) {
+        POINT cursor{column, 100};
+        view->ClientToScreen(&cursor);
+        AfxSetCursorPosForTesting(cursor);
+        view->OnDraw(&window.dc);
+        benchmark::ClobberMemory();
+        column = NextCursorColumn(column);
+    }
+    state.SetLabel("COstrel2View::OnDraw");
+    AfxSetCursorPosForTesting(std::nullopt);
+    view->DestroyWindow();
+}
+#else
+// Until the view is part of the build: the same picture in the same calls.
+void BM_OnDrawFullView(benchmark::State& state)
+{
+    WindowSurface window;
     CGraphPicture picture;
     GraphState graph = InitialGraphState();
     for (auto _ : state) {
-        picture.Draw(&window, graph);
+        picture.Draw(&window.dc, graph);
         benchmark::ClobberMemory();
         graph.cursorX = NextCursorColumn(graph.cursorX);
     }
-    window.SelectObject(pOld);
+    state.SetLabel("the view's draw in CDC calls");
 }
+#endif
 
 void BM_QPainterPicture(benchmark::State& state)
 {
