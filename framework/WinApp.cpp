@@ -249,7 +249,9 @@ void CWinApp::OnAppExit()
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
     std::vector<std::string> arguments;
-    if (QCoreApplication::instance()) {
+    if (m_commandLine) {
+        arguments = *m_commandLine;
+    } else if (QCoreApplication::instance()) {
         for (const QString& argument : QCoreApplication::arguments())
             arguments.push_back(argument.toStdString());
     }
@@ -301,12 +303,16 @@ int AfxWinMain(int argc, char** argv)
     if (!pApp)
         return -1;
     std::unique_ptr<QApplication> ownApplication;
+    static int s_argc;  // Qt keeps a reference to it for the application's life
+    s_argc = argc;
     if (!QCoreApplication::instance()) {
         PreferX11OnWayland();
-        static int s_argc;  // Qt keeps a reference to it for the application's life
-        s_argc = argc;
-        ownApplication = std::make_unique<QApplication>(s_argc, argv);
+        ownApplication = std::make_unique<QApplication>(s_argc, argv);  // takes out Qt's own options
     }
+    std::vector<std::string> arguments;
+    for (int i = 0; i < s_argc && argv && argv[i]; ++i)
+        arguments.emplace_back(argv[i]);
+    pApp->SetCommandLine(std::move(arguments));
     // The application ends with its main window, not with the last window shown.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     pApp->GetAppName();

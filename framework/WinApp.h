@@ -6,6 +6,8 @@
 #include "framework/String.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class CCommandLineInfo;
@@ -50,6 +52,9 @@ public:
     virtual void AddToRecentFileList(LPCTSTR lpszPathName);
     const std::vector<CString>& GetRecentFileList() const { return m_recentFiles; }
 
+    // The words ParseCommandLine reads, the program's name first. AfxWinMain
+    // sets them from main's arguments; until then they are the process's own.
+    void SetCommandLine(std::vector<std::string> arguments) { m_commandLine = std::move(arguments); }
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
@@ -73,6 +78,7 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::vector<CString> m_recentFiles;
     UINT m_nMaxMRU = 0;
+    std::optional<std::vector<std::string>> m_commandLine;
 };
 
 CWinApp* AfxGetApp();
