@@ -62,6 +62,35 @@ private:
     std::function<void()> m_onLeave;
 };
 
+// Tells the frame when the mouse has left every item of an open menu (on a
+// separator, or outside it): Qt then highlights nothing and says nothing.
+class CMenuHighlightWatcher : public QObject {
+public:
+    CMenuHighlightWatcher(QMenu* pMenu, std::function<void()> onNoHighlight)
+        : QObject(pMenu), m_pMenu(pMenu), m_onNoHighlight(std::move(onNoHighlight))
+    {
+        pMenu->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_pMenu && (e->type() == QEvent::MouseMove || e->type() == QEvent::Leave)) {
+            // Looked at once the menu has handled the event.
+            QMetaObject::invokeMethod(
+                m_pMenu,
+                [this] {
+                    if (m_pMenu->isVisible() && !m_pMenu->activeAction())
+                        m_onNoHighlight();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QMenu* m_pMenu;
+    std::function<void()> m_onNoHighlight;
+};
+
 // A menu is open, or the bar is in keyboard menu mode.
 bool InMenuMode(const QMenuBar* pBar)
 {
@@ -192,6 +221,7 @@ void CFrameWnd::FillMenu(QMenu* pMenu, const MenuItemResource& popup)
     });
     QObject::connect(pMenu, &QMenu::aboutToHide, pMenu, [this] { SetMessageText(AFX_IDS_IDLEMESSAGE); });
     QObject::connect(pMenu, &QMenu::hovered, pMenu, [this](QAction* pAction) { ShowPrompt(pAction); });
+    new CMenuHighlightWatcher(pMenu, [this] { SetMessageText(""); });
     for (const MenuItemResource& item : popup.items) {
         switch (item.kind) {
         case MenuItemResource::Kind::Separator:
