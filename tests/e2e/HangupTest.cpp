@@ -9,7 +9,13 @@ namespace {
 
 constexpr int kSamplesBeforeHangup = 150;  // 1.5 s of sampling
 constexpr int kFlatColumns = 440;          // two seconds of repeated samples
+// A spinning program takes a whole core; drawing 100 frames a second takes a
+// share of one, a larger one under the sanitizers.
+#ifdef OSTREL2_E2E_SANITIZED
+constexpr double kCoreShareLimit = 0.8;
+#else
 constexpr double kCoreShareLimit = 0.5;
+#endif
 
 }  // namespace
 
@@ -42,7 +48,9 @@ TEST_F(HangupTest, SamplingGoesOnFlatWithoutSpinningAndTheBoardCanComeBack)
     SleepMs(2000);
     const std::optional<double> cpuAfter = process_probe::CpuSeconds(app().pid());
     ASSERT_TRUE(cpuBefore && cpuAfter);
-    EXPECT_LT((*cpuAfter - *cpuBefore) / 2.0, kCoreShareLimit) << "the program spins on a hung-up port";
+    const double coreShare = (*cpuAfter - *cpuBefore) / 2.0;
+    RecordProperty("core_share_after_hangup", std::to_string(coreShare));
+    EXPECT_LT(coreShare, kCoreShareLimit) << "the program spins on a hung-up port";
 
     ExpectResponsive();
     ASSERT_TRUE(app().Disconnect());

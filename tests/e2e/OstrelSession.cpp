@@ -48,7 +48,10 @@ COstrelSession::~COstrelSession()
     spec.argv = {OSTREL2_PATH};
     spec.environment = {"OSTREL2_PORTS=" + portFolder, "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                        "XDG_RUNTIME_DIR=" + home + "/runtime"};
+                        "XDG_RUNTIME_DIR=" + home + "/runtime",
+                        // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
+                        "LSAN_OPTIONS=suppressions=" OSTREL2_LSAN_SUPPRESSIONS ":print_suppressions=0",
+                        "ASAN_OPTIONS=detect_leaks=1"};
     spec.outputFile = home + "/output.log";
     spec.uid = user.uid;
     spec.gid = user.gid;
