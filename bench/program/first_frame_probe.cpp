@@ -1,0 +1,156 @@
+// Times how long a program takes from its start to its window being mapped
+// and to the first frame that shows the plot's grid colour, beside a minimal
+// X client started and mapped the same way. Prints medians, one "name value"
+// a line, for scripts to read.
+#include "SpawnedProcess.h"
+#include "XScreenWatch.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = CXScreenWatch::Clock;
+
+struct ProbeOptions {
+    int runs = 5;
+    int pollMs = 20;
+    int timeoutMs = 15000;
+    std::vector<std::string> program;
+};
+
+struct RunTimes {
+    double mappedMs = 0;
+    double paintedMs = 0;
+};
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool ParsePositive(const char* text, int& value)
+{
+    const std::string_view view(text);
+    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+    return error == std::errc() && end == view.data() + view.size() && value > 0;
+}
+
+std::optional<ProbeOptions> ParseOptions(int argc, char** argv)
+{
+    ProbeOptions options;
+    int i = 1;
+    for (; i < argc && std::string_view(argv[i]) != "--"; i += 2) {
+        const std::string_view name(argv[i]);
+        int* target = name == "--runs" ? &options.runs
+                      : name == "--poll-ms" ? &options.pollMs
+                      : name == "--timeout-ms" ? &options.timeoutMs
+                      : nullptr;
+        if (!target || i + 1 >= argc || !ParsePositive(argv[i + 1], *target))
+            return std::nullopt;
+    }
+    for (++i; i < argc; ++i)
+        options.program.emplace_back(argv[i]);
+    if (options.program.empty())
+        return std::nullopt;
+    return options;
+}
+
+// The reference client: one plain window, mapped, then kept until stopped.
+int RunMarkedWindow()
+{
+    CXScreenWatch watch;
+    if (!watch.Open() || !watch.MapMarkedWindow(Clock::now() + std::chrono::seconds(10)))
+        return 1;
+    ::pause();
+    return 0;
+}
+
+std::optional<double> TimeMinimalClient(CXScreenWatch& watch, const ProbeOptions& options)
+{
+    CSpawnedProcess client;
+    std::string error;
+    const auto start = Clock::now();
+    if (!client.Start({"/proc/self/exe", "--marked-window"}, error)) {
+        std::fprintf(stderr, "first_frame_probe: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    if (!watch.WaitForMapOf(client.Pid(), start + std::chrono::milliseconds(options.timeoutMs)))
+        return std::nullopt;
+    return MillisecondsSince(start);
+}
+
+std::optional<RunTimes> TimeProgram(CXScreenWatch& watch, const ProbeOptions& options)
+{
+    CSpawnedProcess program;
+    std::string error;
+    const auto start = Clock::now();
+    const auto until = start + std::chrono::milliseconds(options.timeoutMs);
+    if (!program.Start(options.program, error)) {
+        std::fprintf(stderr, "first_frame_probe: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    const std::optional<Window> window = watch.WaitForMapOf(program.Pid(), until);
+    if (!window) {
+        std::fprintf(stderr, "first_frame_probe: no window was mapped\n");
+        return std::nullopt;
+    }
+    RunTimes times;
+    times.mappedMs = MillisecondsSince(start);
+    // The grid pen's colour is in no other pixel of the screen.
+    while (!watch.WindowShows(*window, 16, 128, 32)) {
+        if (Clock::now() >= until || !program.IsRunning()) {
+            std::fprintf(stderr, "first_frame_probe: the grid was never painted\n");
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.pollMs));
+    }
+    times.paintedMs = MillisecondsSince(start);
+    return times;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::string_view(argv[1]) == "--marked-window")
+        return RunMarkedWindow();
+    const std::optional<ProbeOptions> options = ParseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: first_frame_probe [--runs N] [--poll-ms N] [--timeout-ms N] -- PROGRAM [ARG...]\n");
+        return 2;
+    }
+    CXScreenWatch watch;
+    if (!watch.Open()) {
+        std::fprintf(stderr, "first_frame_probe: cannot open the display\n");
+        return 1;
+    }
+    std::vector<double> minimal, mapped, painted;
+    for (int run = 0; run < options->runs; ++run) {
+        const std::optional<double> reference = TimeMinimalClient(watch, *options);
+        const std::optional<RunTimes> times = TimeProgram(watch, *options);
+        if (!reference || !times)
+            return 1;
+        minimal.push_back(*reference);
+        mapped.push_back(times->mappedMs);
+        painted.push_back(times->paintedMs);
+    }
+    std::printf("runs %d\npoll_ms %d\n", options->runs, options->pollMs);
+    std::printf("minimal_client_mapped_ms %.1f\n", Median(minimal));
+    std::printf("program_mapped_ms %.1f\n", Median(mapped));
+    std::printf("program_first_frame_ms %.1f\n", Median(painted));
+    return 0;
+}
