@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +55,10 @@ bool CSerialLink::Open(int port, int baudRate)
         PortDevice::CloseDescriptor(fd);
         return false;
     }
+    // A new open starts with an empty input queue, as closing the port ends
+    // the old one: an answer that came in after the last close (or was never
+    // read) would otherwise be taken as the board's reply to the next command.
+    tcflush(fd, TCIFLUSH);
     m_port = fd;
     m_readRequest = RequestRecord(fd, POLLIN);
     m_writeRequest = RequestRecord(fd, POLLOUT);

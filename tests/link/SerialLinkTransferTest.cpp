@@ -144,6 +144,20 @@ TEST_F(OpenLink, BytesArrivingLaterAreReadLater)
     EXPECT_EQ(ReadFromLink(50), (Bytes {2, 3}));
 }
 
+TEST_F(OpenLink, ReopenStartsWithAnEmptyInputQueue)
+{
+    QueueFromBoard({0x11, 0x22, 0x33});
+    ASSERT_TRUE(m_link.Close());
+    ASSERT_TRUE(m_peer.Send({0x44}));  // a late answer, after the close
+    std::this_thread::sleep_for(50ms);
+
+    ASSERT_TRUE(m_link.Open(1, 19200));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(m_link.BytesWaiting(), 0);
+    QueueFromBoard({0x55});
+    EXPECT_EQ(ReadFromLink(50), Bytes{0x55});
+}
+
 TEST_F(OpenLink, HungUpPeerMakesEveryCallReturnPromptly)
 {
     QueueFromBoard({7});
