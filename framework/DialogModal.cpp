@@ -3,6 +3,7 @@
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
@@ -63,5 +64,10 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
 
     if (bReenable && ownerAlive)
         pOwner->EnableWindow(TRUE);
+    // The owner takes the keyboard back from the closed dialog; nothing else
+    // would hand it back where no window manager does.
+    QWidget* active = QApplication::activeWindow();
+    if (ownerAlive && (!active || active == pDialog))
+        ownerWindow->activateWindow();
     return result;
 }
