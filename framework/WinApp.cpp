@@ -297,6 +297,13 @@ LPCTSTR AfxGetAppName()
     return g_pApp ? g_pApp->GetAppName() : "";
 }
 
+// The version block is the program's version, as the platform reports it.
+static void ApplyVersionResource()
+{
+    const WORD* v = AfxGetResources().version.fileVersion;
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
+}
+
 int AfxWinMain(int argc, char** argv)
 {
     CWinApp* pApp = AfxGetApp();
@@ -316,6 +323,7 @@ int AfxWinMain(int argc, char** argv)
     // The application ends with its main window, not with the last window shown.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     pApp->GetAppName();
+    ApplyVersionResource();
 
     int result;
     if (!pApp->InitInstance()) {
