@@ -131,13 +131,23 @@ void AppShellTest::Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 QMenu* AppShellTest::OpenPopup(int index)
 {
+    // The offscreen platform activates every window it shows, popups too, by
+    // a queued event: taken while the popup is up, it changes nothing; taken
+    // after a command chosen from the popup has run, it would leave a hidden
+    // menu as the active window.
+    auto opened = [this](QMenu* before) {
+        const bool done = OpenMenu() && OpenMenu() != before;
+        if (done)
+            QCoreApplication::processEvents();
+        return done;
+    };
     Key(Qt::Key_C, Qt::AltModifier);
-    if (!WaitFor([this] { return OpenMenu() != nullptr; }, kMenuWaitMs))
+    if (!WaitFor([&] { return opened(nullptr); }, kMenuWaitMs))
         return nullptr;
     for (int i = 0; i < index; ++i) {
         QMenu* before = OpenMenu();
         Key(Qt::Key_Right);
-        if (!WaitFor([&] { return OpenMenu() && OpenMenu() != before; }, kMenuWaitMs))
+        if (!WaitFor([&] { return opened(before); }, kMenuWaitMs))
             return nullptr;
     }
     return OpenMenu();
