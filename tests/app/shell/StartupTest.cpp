@@ -65,6 +65,7 @@ TEST_F(StartupTest, CaptionIsTheFixedTextAfterAMoveAndTheDocumentTitleAfterNew)
     ASSERT_TRUE(Start());
     QWidget* window = Frame()->GetPeer();
     auto caption = [this] { return Frame()->GetWindowText().str(); };
+    EXPECT_EQ(caption(), "Untitled - Ostrel2") << "the first document's title came after the placement";
 
     window->move(200, 150);  // the window dragged to a new place
     EXPECT_TRUE(WaitFor([&] { return caption() == kFixedCaption; }, 1000)) << caption();
