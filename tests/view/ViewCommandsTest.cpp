@@ -101,8 +101,9 @@ TEST_F(ViewCommandsTest, PortThatCannotBeOpenedNamesTheChosenNumber)
     for (const Case& c : {Case{"no entry for COM10", 9, "Cannot open port ! COM10"},
                           Case{"no entry for COM15", 14, "Cannot open port ! COM15"},
                           Case{"COM1 held by another program", 0, "Cannot open port ! COM1"}}) {
-        if (c.portIndex == 0)
+        if (c.portIndex == 0) {
             ASSERT_TRUE(holder.Open(1, 19200));
+        }
         boxes.clear();
         Connect(c.portIndex, 0);
         ASSERT_EQ(boxes.size(), 1u) << c.what;
