@@ -1,6 +1,6 @@
 #include "framework/DC.h"
 
-#include "framework/PixelCanvas.h"
+#include "framework/DeferredCanvas.h"
 #include "framework/SurfaceText.h"
 #include "framework/Wnd.h"
 
@@ -118,17 +118,8 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
 {
     if (!m_bMemory)
         return FALSE;
-    const PixelCanvas canvas = m_pBitmap->Canvas();
-    const std::int64_t left = std::min(x1, x2), right = std::max(x1, x2);
-    const std::int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
-    if (right - left < 1 || bottom - top < 1)
-        return TRUE;
-    FillPixels(canvas, left + 1, top + 1, right - 1, bottom - 1, PixelOf(m_pBrush->GetColor()));
-    const std::uint32_t pen = PixelOf(m_pPen->GetColor());
-    FillPixels(canvas, left, top, right, top + 1, pen);
-    FillPixels(canvas, left, bottom - 1, right, bottom, pen);
-    FillPixels(canvas, left, top, left + 1, bottom, pen);
-    FillPixels(canvas, right - 1, top, right, bottom, pen);
+    m_pBitmap->Drawing().Rectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
+                                   PixelOf(m_pBrush->GetColor()), PixelOf(m_pPen->GetColor()));
     return TRUE;
 }
 
@@ -141,7 +132,7 @@ BOOL CDC::LineTo(int x, int y)
 {
     if (!m_bMemory)
         return FALSE;
-    DrawLineExcludingEnd(m_pBitmap->Canvas(), m_current.x, m_current.y, x, y, PixelOf(m_pPen->GetColor()));
+    m_pBitmap->Drawing().Line(m_current.x, m_current.y, x, y, PixelOf(m_pPen->GetColor()));
     m_current = CPoint(x, y);
     return TRUE;
 }
@@ -161,12 +152,11 @@ BOOL CDC::TextOut(int x, int y, const CString& str)
     const TextMask* pMask = FindTextMask(str.str());
     if (!pMask)
         return FALSE;
-    const PixelCanvas canvas = m_pBitmap->Canvas();
+    DeferredCanvas& canvas = m_pBitmap->Drawing();
     if (m_nBkMode == OPAQUE)
-        FillPixels(canvas, x, y, std::int64_t(x) + pMask->advance, std::int64_t(y) + pMask->lineHeight,
-                   PixelOf(m_crBk));
-    PaintMask(canvas, std::int64_t(x) + pMask->left, y, pMask->coverage.data(), pMask->width,
-              pMask->lineHeight, PixelOf(m_crText));
+        canvas.Fill(x, y, std::int64_t(x) + pMask->advance, std::int64_t(y) + pMask->lineHeight, PixelOf(m_crBk));
+    canvas.Mask(std::int64_t(x) + pMask->left, y, pMask->coverage.data(), pMask->width, pMask->lineHeight,
+                PixelOf(m_crText));
     return TRUE;
 }
 
@@ -174,20 +164,20 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
 {
     if (dwRop != SRCCOPY || !pSrcDC || !pSrcDC->m_bMemory || nWidth < 0 || nHeight < 0)
         return FALSE;
-    const QImage* source = pSrcDC->m_pBitmap->GetImage();
-    if (!source)
+    if (!pSrcDC->m_pBitmap->IsCreated())
         return FALSE;
     if (m_pWindowPainter) {
         if (nWidth == 0 || nHeight == 0)
             return TRUE;
         // The whole picture reaches the window in this one call.
+        const QImage* source = pSrcDC->m_pBitmap->GetImage();
         m_pWindowPainter->drawImage(QPoint(x, y), *source, QRect(xSrc, ySrc, nWidth, nHeight));
         ++m_nWindowTransfers;
         return TRUE;
     }
     if (!m_bMemory)
         return FALSE;
-    CopyPixels(m_pBitmap->Canvas(), x, y, nWidth, nHeight, pSrcDC->m_pBitmap->Canvas(), xSrc, ySrc);
+    m_pBitmap->CopyFrom(x, y, nWidth, nHeight, *pSrcDC->m_pBitmap, xSrc, ySrc);
     return TRUE;
 }
 

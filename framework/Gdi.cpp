@@ -84,8 +84,10 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight)
     return TRUE;
 }
 
+// What was queued would only be drawn into pixels that are going away.
 void CBitmap::ReleaseObject()
 {
+    m_drawing.Discard();
     m_image.reset();
     m_nWidth = m_nHeight = m_nStride = 0;
 }
@@ -102,6 +104,12 @@ int CBitmap::Height() const
 
 PixelCanvas CBitmap::Canvas() const
 {
+    FlushDrawing();
+    return CanvasAsItIs();
+}
+
+PixelCanvas CBitmap::CanvasAsItIs() const
+{
     PixelCanvas canvas;
     if (!m_image)
         return canvas;
@@ -113,8 +121,42 @@ PixelCanvas CBitmap::Canvas() const
     return canvas;
 }
 
+// Drawing that was copied out is done in the bitmap before more is queued, so
+// that a bitmap kept and drawn on again is drawn at most twice.
+DeferredCanvas& CBitmap::Drawing()
+{
+    if (m_drawing.IsFull() || m_drawing.WasCopiedOut())
+        FlushDrawing();
+    return m_drawing;
+}
+
+void CBitmap::FlushDrawing() const
+{
+    if (m_drawing.HasPending())
+        m_drawing.Flush(CanvasAsItIs());
+}
+
+QImage* CBitmap::GetImage() const
+{
+    FlushDrawing();
+    return m_image.get();
+}
+
+// A picture drawn and copied once is drawn straight into the copy; the bitmap's
+// own pixels follow only if they are asked for.
+void CBitmap::CopyFrom(int x, int y, int nWidth, int nHeight, const CBitmap& src, int xSrc, int ySrc)
+{
+    const PixelCanvas target = Canvas();
+    if (&src == this || !src.m_drawing.HasPending() || src.m_drawing.WasCopiedOut()) {
+        CopyPixels(target, x, y, nWidth, nHeight, src.Canvas(), xSrc, ySrc);
+        return;
+    }
+    src.m_drawing.CopyOut(src.CanvasAsItIs(), target, CopyRect{x, y, nWidth, nHeight, xSrc, ySrc});
+}
+
 COLORREF CBitmap::GetPixel(int x, int y) const
 {
+    FlushDrawing();
     if (!m_image || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
         return 0;
     const QRgb pixel = reinterpret_cast<const QRgb*>(m_image->constScanLine(y))[x];

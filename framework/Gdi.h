@@ -1,6 +1,7 @@
 #pragma once
 // Drawing tools: pens, brushes and bitmaps, each owning one drawing object.
 #include "framework/AfxTypes.h"
+#include "framework/DeferredCanvas.h"
 #include "framework/Object.h"
 
 #include <memory>
@@ -62,17 +63,28 @@ public:
     int Height() const;
     // The colour of one pixel, as RGB() makes it; out of range gives 0. For checks and tests.
     COLORREF GetPixel(int x, int y) const;
-    QImage* GetImage() const { return m_image.get(); }
+    // The pixels with all drawing so far done in them; drawing after this call
+    // reaches the image by the next call (or any other read of the pixels).
+    QImage* GetImage() const;
 
 protected:
     void ReleaseObject() override;
 
 private:
     friend class CDC;
-    // The pixels to draw on, made writable (unshared) first; empty when not created.
+    // The pixels, made writable (unshared) first and with the queued drawing
+    // done; empty when not created.
     PixelCanvas Canvas() const;
+    // The same without doing the queued drawing: for the drawing itself.
+    PixelCanvas CanvasAsItIs() const;
+    // Drawing on a memory surface is queued here and done when the pixels are needed.
+    DeferredCanvas& Drawing();
+    void FlushDrawing() const;
+    // Copies as CopyPixels does from src's finished pixels.
+    void CopyFrom(int x, int y, int nWidth, int nHeight, const CBitmap& src, int xSrc, int ySrc);
 
     std::unique_ptr<QImage> m_image;
+    mutable DeferredCanvas m_drawing;
     // The image's geometry, fixed at creation, kept to spare a lookup per line.
     int m_nWidth = 0;
     int m_nHeight = 0;

@@ -12,7 +12,8 @@ struct Span {
 };
 
 // Four pixels a store once the row is 16-byte aligned; the compiler makes
-// plain SSE2 stores of these on any x86-64.
+// plain SSE2 stores of these on any x86-64. (Wider AVX2 stores measured no
+// faster here: the fill is bound by the cache, not by the stores.)
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 
 void FillRow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
@@ -30,6 +31,25 @@ void FillRow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
     }
     for (; i < n; ++i)
         row[i] = pixel;
+}
+
+// A row copy between two bitmaps. The C library's memmove is slower at this size
+// (a row of the graph is 2560 bytes) on some processors, where it switches to
+// string instructions.
+void CopyRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
+{
+    using UnalignedPixels4 = std::uint32_t __attribute__((vector_size(16), aligned(4)));
+    std::int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        auto* to = reinterpret_cast<UnalignedPixels4*>(out + i);
+        const auto* from = reinterpret_cast<const UnalignedPixels4*>(in + i);
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = from[3];
+    }
+    for (; i < n; ++i)
+        out[i] = in[i];
 }
 
 Span ClipSpan(std::int64_t begin, std::int64_t end, int size)
@@ -120,6 +140,16 @@ void FillPixels(const PixelCanvas& c, std::int64_t left, std::int64_t top, std::
         FillRow(c.Row(y) + cols.begin, n, pixel);
 }
 
+void DrawRectangle(const PixelCanvas& c, std::int64_t left, std::int64_t top, std::int64_t right,
+                   std::int64_t bottom, std::uint32_t brush, std::uint32_t pen)
+{
+    FillPixels(c, left + 1, top + 1, right - 1, bottom - 1, brush);
+    FillPixels(c, left, top, right, top + 1, pen);
+    FillPixels(c, left, bottom - 1, right, bottom, pen);
+    FillPixels(c, left, top, left + 1, bottom, pen);
+    FillPixels(c, right - 1, top, right, bottom, pen);
+}
+
 void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                           std::int64_t y1, std::uint32_t pixel)
 {
@@ -133,21 +163,32 @@ void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0
         DrawSlanted(c, x0, y0, x1 - x0, y1 - y0, pixel);
 }
 
+bool TrimCopy(CopyRect& r, const PixelCanvas& dst, const PixelCanvas& src)
+{
+    const std::int64_t skipX = std::max({std::int64_t(0), -r.x, -r.xSrc});
+    const std::int64_t skipY = std::max({std::int64_t(0), -r.y, -r.ySrc});
+    r.x += skipX, r.xSrc += skipX, r.w -= skipX;
+    r.y += skipY, r.ySrc += skipY, r.h -= skipY;
+    r.w = std::min({r.w, dst.width - r.x, src.width - r.xSrc});
+    r.h = std::min({r.h, dst.height - r.y, src.height - r.ySrc});
+    return r.w > 0 && r.h > 0;
+}
+
 void CopyPixels(const PixelCanvas& dst, std::int64_t x, std::int64_t y, std::int64_t w,
                 std::int64_t h, const PixelCanvas& src, std::int64_t xSrc, std::int64_t ySrc)
 {
-    // Trim the rectangle until it lies inside both bitmaps.
-    const std::int64_t skipX = std::max({std::int64_t(0), -x, -xSrc});
-    const std::int64_t skipY = std::max({std::int64_t(0), -y, -ySrc});
-    x += skipX, xSrc += skipX, w -= skipX;
-    y += skipY, ySrc += skipY, h -= skipY;
-    w = std::min({w, dst.width - x, src.width - xSrc});
-    h = std::min({h, dst.height - y, src.height - ySrc});
-    if (w <= 0 || h <= 0)
+    CopyRect r{x, y, w, h, xSrc, ySrc};
+    if (!TrimCopy(r, dst, src))
         return;
-    const std::size_t bytes = std::size_t(w) * sizeof(std::uint32_t);
+    x = r.x, y = r.y, w = r.w, h = r.h, xSrc = r.xSrc, ySrc = r.ySrc;
+    if (dst.bits != src.bits) {
+        for (std::int64_t row = 0; row < h; ++row)
+            CopyRow(dst.Row(y + row) + x, src.Row(ySrc + row) + xSrc, w);
+        return;
+    }
     // Within one bitmap, copy bottom-up when the target lies below the source.
-    const bool upwards = dst.bits == src.bits && y > ySrc;
+    const std::size_t bytes = std::size_t(w) * sizeof(std::uint32_t);
+    const bool upwards = y > ySrc;
     for (std::int64_t i = 0; i < h; ++i) {
         const std::int64_t row = upwards ? h - 1 - i : i;
         std::memmove(dst.Row(y + row) + x, src.Row(ySrc + row) + xSrc, bytes);
@@ -164,8 +205,9 @@ void PaintMask(const PixelCanvas& c, std::int64_t x, std::int64_t y, const std::
     for (std::int64_t row = rows.begin; row < rows.end; ++row) {
         const std::uint8_t* coverage = mask + (row - y) * maskWidth + (cols.begin - x);
         std::uint32_t* out = c.Row(row) + cols.begin;
+        // A select rather than a branch: glyph pixels come in no pattern a
+        // branch predictor could follow.
         for (std::int64_t i = 0, n = cols.end - cols.begin; i < n; ++i)
-            if (coverage[i])
-                out[i] = pixel;
+            out[i] = coverage[i] ? pixel : out[i];
     }
 }

@@ -18,9 +18,22 @@ struct PixelCanvas {
 void FillPixels(const PixelCanvas& canvas, std::int64_t left, std::int64_t top,
                 std::int64_t right, std::int64_t bottom, std::uint32_t pixel);
 
+// A rectangle of columns left..right-1 and rows top..bottom-1: its outermost
+// pixels in pen, the inside in brush.
+void DrawRectangle(const PixelCanvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right,
+                   std::int64_t bottom, std::uint32_t brush, std::uint32_t pen);
+
 // A 1-pixel line from (x0, y0) towards (x1, y1); the end point itself stays unpainted.
 void DrawLineExcludingEnd(const PixelCanvas& canvas, std::int64_t x0, std::int64_t y0,
                           std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
+
+// A copy of w x h pixels from (xSrc, ySrc) of one bitmap to (x, y) of another.
+struct CopyRect {
+    std::int64_t x, y, w, h, xSrc, ySrc;
+};
+
+// Trims the copy until it lies inside both bitmaps; false when nothing is left.
+bool TrimCopy(CopyRect& r, const PixelCanvas& dst, const PixelCanvas& src);
 
 // Copies w x h pixels from (xSrc, ySrc) of src to (x, y) of dst; src and dst may be
 // the same bitmap, overlapping. Pixels outside either bitmap are left out.

@@ -1,0 +1,274 @@
+#include "framework/DeferredCanvas.h"
+
+#include <algorithm>
+#include <vector>
+#include <utility>
+
+struct DeferredCanvas::List {
+    enum class Kind : std::uint8_t { Fill, Rectangle, Line, Mask };
+
+    // One queued operation, kept small: a draw queues hundreds.
+    struct Op {
+        Kind kind;
+        std::uint32_t pixel;  // Rectangle: the pen's
+        std::uint32_t extra;  // Rectangle: the brush's pixel. Mask: where its bytes start in masks
+        // Fill, Rectangle: left, top, right, bottom. Line: x0, y0, x1, y1. Mask: x, y, width, height.
+        std::int64_t a, b, c, d;
+
+        // The rows it may touch: first..end-1.
+        std::pair<std::int64_t, std::int64_t> Rows() const
+        {
+            switch (kind) {
+            case Kind::Line:
+                return {std::min(b, d), std::max(b, d) + 1};
+            case Kind::Mask:
+                return {b, b + d};
+            default:
+                return {b, d};
+            }
+        }
+    };
+
+    // Where drawing a band into an area may start, and whether the op there
+    // hides everything the area held before.
+    struct Start {
+        std::uint32_t index;
+        bool covered;
+    };
+
+    void SortIntoBands(std::int64_t height, int shift);
+    Start FirstShownOp(std::int64_t band, std::int64_t left, std::int64_t top, std::int64_t right,
+                       std::int64_t bottom) const;
+    void DrawOps(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::uint32_t from,
+                 std::uint32_t to) const;
+
+    std::vector<Op> ops;
+    std::vector<std::uint8_t> masks;
+    // After SortIntoBands: the ops of band i are bandOps[bandStart[i]..bandStart[i + 1]-1],
+    // in the order they were queued.
+    std::vector<std::uint32_t> bandStart;
+    std::vector<std::uint32_t> bandOps;
+};
+
+namespace {
+
+// A list this long is drawn before it takes more, which bounds its memory.
+constexpr std::size_t kMaxQueuedOps = std::size_t(1) << 16;
+constexpr std::size_t kMaxQueuedMaskBytes = std::size_t(1) << 20;
+
+// One list's storage is kept per thread for the next bitmap: the view draws into
+// a new bitmap every time, and this way its list stops allocating after the
+// first draw. The flag, trivially destroyed, tells a bitmap that outlives the
+// thread's spare (a static one) not to touch it.
+thread_local bool t_spareGone = false;
+
+struct SpareList {
+    std::unique_ptr<DeferredCanvas::List> list;
+    ~SpareList() { t_spareGone = true; }
+};
+
+thread_local SpareList t_spare;
+
+}  // namespace
+
+DeferredCanvas::DeferredCanvas() = default;
+
+DeferredCanvas::~DeferredCanvas()
+{
+    Discard();
+}
+
+DeferredCanvas::List& DeferredCanvas::Pending()
+{
+    if (!m_pList) {
+        if (!t_spareGone && t_spare.list)
+            m_pList = std::move(t_spare.list);
+        else
+            m_pList = std::make_unique<List>();
+    }
+    return *m_pList;
+}
+
+void DeferredCanvas::Release()
+{
+    m_pList->ops.clear();
+    m_pList->masks.clear();
+    if (!t_spareGone && !t_spare.list)
+        t_spare.list = std::move(m_pList);
+    else
+        m_pList.reset();
+}
+
+bool DeferredCanvas::IsFull() const
+{
+    return m_pList && (m_pList->ops.size() >= kMaxQueuedOps || m_pList->masks.size() >= kMaxQueuedMaskBytes);
+}
+
+void DeferredCanvas::Discard()
+{
+    if (m_pList)
+        Release();
+    m_bCopiedOut = false;
+}
+
+void DeferredCanvas::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                          std::uint32_t pixel)
+{
+    if (right <= left || bottom <= top)
+        return;
+    Pending().ops.push_back({List::Kind::Fill, pixel, 0, left, top, right, bottom});
+}
+
+void DeferredCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                               std::uint32_t brush, std::uint32_t pen)
+{
+    if (right <= left || bottom <= top)
+        return;
+    Pending().ops.push_back({List::Kind::Rectangle, pen, brush, left, top, right, bottom});
+}
+
+void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                          std::uint32_t pixel)
+{
+    if (x0 == x1 && y0 == y1)
+        return;
+    Pending().ops.push_back({List::Kind::Line, pixel, 0, x0, y0, x1, y1});
+}
+
+void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth,
+                          int maskHeight, std::uint32_t pixel)
+{
+    if (!mask || maskWidth <= 0 || maskHeight <= 0)
+        return;
+    List& list = Pending();
+    const auto offset = std::uint32_t(list.masks.size());  // the list is drawn long before 4 GB
+    list.masks.insert(list.masks.end(), mask, mask + std::size_t(maskWidth) * std::size_t(maskHeight));
+    list.ops.push_back({List::Kind::Mask, pixel, offset, x, y, maskWidth, maskHeight});
+}
+
+
+// A counting sort by band, so that each band visits only its own ops; an op
+// that spans several bands is listed in each.
+void DeferredCanvas::List::SortIntoBands(std::int64_t height, int shift)
+{
+    const std::int64_t roundUp = (std::int64_t(1) << shift) - 1;
+    const auto bandsOf = [&](const Op& op) {
+        const auto [firstRow, endRow] = op.Rows();
+        const std::int64_t first = std::clamp<std::int64_t>(firstRow, 0, height) >> shift;
+        const std::int64_t end = (std::clamp<std::int64_t>(endRow, 0, height) + roundUp) >> shift;
+        return std::pair{first, end};
+    };
+    bandStart.assign(std::size_t((height + roundUp) >> shift) + 1, 0);
+    for (const Op& op : ops)
+        for (auto [band, end] = bandsOf(op); band < end; ++band)
+            ++bandStart[std::size_t(band) + 1];
+    for (std::size_t i = 1; i < bandStart.size(); ++i)
+        bandStart[i] += bandStart[i - 1];
+    bandOps.resize(bandStart.back());
+    // Each band's start serves as its next free place, which moves it onto the
+    // next band's start; all are moved back afterwards.
+    for (std::uint32_t i = 0; i < ops.size(); ++i)
+        for (auto [band, end] = bandsOf(ops[i]); band < end; ++band)
+            bandOps[bandStart[std::size_t(band)]++] = i;
+    for (std::size_t i = bandStart.size() - 1; i > 0; --i)
+        bandStart[i] = bandStart[i - 1];
+    bandStart[0] = 0;
+}
+
+// A fill or rectangle over the whole area hides every op before it: those are skipped.
+DeferredCanvas::List::Start DeferredCanvas::List::FirstShownOp(std::int64_t band, std::int64_t left,
+                                                               std::int64_t top, std::int64_t right,
+                                                               std::int64_t bottom) const
+{
+    const std::uint32_t first = bandStart[std::size_t(band)];
+    for (std::uint32_t i = bandStart[std::size_t(band) + 1]; i > first; --i) {
+        const Op& op = ops[bandOps[i - 1]];
+        const bool opaque = op.kind == Kind::Fill || op.kind == Kind::Rectangle;
+        if (opaque && op.a <= left && op.b <= top && op.c >= right && op.d >= bottom)
+            return {i - 1, true};
+    }
+    return {first, false};
+}
+
+// Draws ops bandOps[from..to-1] into area, whose pixel (0, 0) stands for
+// (left, top): each op is moved by that much, and the pixel loops clip it to
+// the area as they clip to any bitmap's edges.
+void DeferredCanvas::List::DrawOps(const PixelCanvas& area, std::int64_t left, std::int64_t top,
+                                   std::uint32_t from, std::uint32_t to) const
+{
+    for (std::uint32_t i = from; i < to; ++i) {
+        const Op& op = ops[bandOps[i]];
+        switch (op.kind) {
+        case Kind::Fill:
+            FillPixels(area, op.a - left, op.b - top, op.c - left, op.d - top, op.pixel);
+            break;
+        case Kind::Rectangle:
+            DrawRectangle(area, op.a - left, op.b - top, op.c - left, op.d - top, op.extra, op.pixel);
+            break;
+        case Kind::Line:
+            DrawLineExcludingEnd(area, op.a - left, op.b - top, op.c - left, op.d - top, op.pixel);
+            break;
+        case Kind::Mask:
+            PaintMask(area, op.a - left, op.b - top, masks.data() + op.extra, int(op.c), int(op.d), op.pixel);
+            break;
+        }
+    }
+}
+
+namespace {
+
+int BandShift(int bandRows)
+{
+    int shift = 0;
+    while (shift < 30 && (2 << shift) <= bandRows)
+        ++shift;
+    return shift;
+}
+
+}  // namespace
+
+void DeferredCanvas::Flush(const PixelCanvas& canvas, int bandRows)
+{
+    if (!m_pList)
+        return;
+    if (canvas.bits) {
+        const int shift = BandShift(bandRows);
+        const std::int64_t rows = std::int64_t(1) << shift;
+        List& list = *m_pList;
+        list.SortIntoBands(canvas.height, shift);
+        for (std::int64_t band = 0, top = 0; top < canvas.height; ++band, top += rows) {
+            const std::int64_t bottom = std::min<std::int64_t>(top + rows, canvas.height);
+            const PixelCanvas area{canvas.Row(top), canvas.width, int(bottom - top), canvas.stride};
+            const List::Start start = list.FirstShownOp(band, 0, top, canvas.width, bottom);
+            list.DrawOps(area, 0, top, start.index, list.bandStart[std::size_t(band) + 1]);
+        }
+    }
+    Discard();
+}
+
+void DeferredCanvas::CopyOut(const PixelCanvas& canvas, const PixelCanvas& dst, const CopyRect& copy,
+                             int bandRows)
+{
+    CopyRect r = copy;
+    if (!TrimCopy(r, dst, canvas))
+        return;
+    if (!m_pList) {
+        CopyPixels(dst, r.x, r.y, r.w, r.h, canvas, r.xSrc, r.ySrc);
+        return;
+    }
+    const int shift = BandShift(bandRows);
+    List& list = *m_pList;
+    list.SortIntoBands(canvas.height, shift);
+    const std::int64_t end = r.ySrc + r.h;
+    for (std::int64_t band = r.ySrc >> shift; (band << shift) < end; ++band) {
+        // The copy's rows in this band, as rows of canvas, and the place in dst they go to.
+        const std::int64_t top = std::max(band << shift, r.ySrc);
+        const std::int64_t bottom = std::min((band + 1) << shift, end);
+        const PixelCanvas area{dst.Row(r.y + (top - r.ySrc)) + r.x, int(r.w), int(bottom - top), dst.stride};
+        const List::Start start = list.FirstShownOp(band, r.xSrc, top, r.xSrc + r.w, bottom);
+        if (!start.covered)
+            CopyPixels(area, 0, 0, r.w, bottom - top, canvas, r.xSrc, top);
+        list.DrawOps(area, r.xSrc, top, start.index, list.bandStart[std::size_t(band) + 1]);
+    }
+    m_bCopiedOut = true;
+}
