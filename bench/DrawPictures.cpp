@@ -28,66 +28,6 @@ GraphState InitialGraphState()
     return state;
 }
 
-CGraphPicture::CGraphPicture()
-{
-    m_brushBlack.CreateSolidBrush(RGB(0, 0, 0));
-    m_penGrid.CreatePen(PS_SOLID, 1, kGridColour);
-    m_penTrace.CreatePen(PS_SOLID, 1, kTraceColour);
-    m_penCursor.CreatePen(PS_SOLID, 1, kCursorColour);
-}
-
-void CGraphPicture::Draw(CDC* pDC, const GraphState& state)
-{
-    const int cursorX = state.cursorX;
-    const BYTE cursorValue = state.history[std::size_t(cursorX)];
-
-    CDC memDC;
-    memDC.CreateCompatibleDC(pDC);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(pDC, kClientWidth, kClientHeight);
-    CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
-    memDC.SetBkColor(RGB(0, 0, 0));
-
-    CBrush* pOldBrush = memDC.SelectObject(&m_brushBlack);
-    memDC.Rectangle(0, 0, 640, 480);
-    memDC.SelectObject(pOldBrush);
-
-    CPen* pOldPen = memDC.SelectObject(&m_penGrid);
-    for (int y = kGridStep; y <= kPlotBottom; y += kGridStep) {
-        memDC.MoveTo(0, y);
-        memDC.LineTo(640, y);
-    }
-    for (int x = kGridStep; x <= 640; x += kGridStep) {
-        memDC.MoveTo(x, 0);
-        memDC.LineTo(x, kPlotBottom);
-    }
-
-    memDC.SelectObject(&m_penTrace);
-    memDC.MoveTo(0, SampleRow(state.history[0]));
-    for (int i = 1; i < kHistoryLength; ++i)
-        memDC.LineTo(i, SampleRow(state.history[std::size_t(i)]));
-
-    memDC.SelectObject(&m_penCursor);
-    memDC.MoveTo(cursorX, 0);
-    memDC.LineTo(cursorX, kPlotBottom);
-    memDC.MoveTo(0, SampleRow(cursorValue));
-    memDC.LineTo(640, SampleRow(cursorValue));
-    memDC.SelectObject(pOldPen);
-
-    m_strText.Format("Value = %u", unsigned(cursorValue));
-    memDC.SetTextColor(kTextColour);
-    memDC.TextOut(cursorX + 8, 264 - cursorValue, m_strText);
-    memDC.TextOut(8, 264, state.connected ? "Connected !" : "Not Connected");
-    m_strText.Format("Channel - %d", state.channel);
-    memDC.TextOut(8, 280, m_strText);
-
-    pDC->BitBlt(0, 0, kClientWidth, kClientHeight, &memDC, 0, 0, SRCCOPY);
-
-    memDC.SelectObject(pOldBitmap);
-    bitmap.DeleteObject();
-    memDC.DeleteDC();
-}
-
 void DrawGraphWithQPainter(QImage& window, const GraphState& state)
 {
     const int cursorX = state.cursorX;

@@ -1,7 +1,7 @@
 #pragma once
-// The graph of the view, drawn two ways for the drawing benchmark: through the
-// framework's surfaces in the view's own steps, and with QPainter.
-#include "framework/DC.h"
+// The graph of the view drawn with QPainter: the drawing benchmark's reference
+// picture beside the view's own OnDraw.
+#include "framework/AfxTypes.h"
 
 #include <array>
 
@@ -22,19 +22,5 @@ struct GraphState {
 // The history a new view holds (the ramp 0..255, 0..255, 0..127).
 GraphState InitialGraphState();
 
-// The view's drawing tools, made once, and its draw in the same calls.
-class CGraphPicture {
-public:
-    CGraphPicture();
-    void Draw(CDC* pDC, const GraphState& state);
-
-private:
-    CBrush m_brushBlack;
-    CPen m_penGrid;
-    CPen m_penTrace;
-    CPen m_penCursor;
-    CString m_strText;
-};
-
-// The same picture with QPainter (no anti-aliasing), copied into window.
+// The view's picture drawn with QPainter (no anti-aliasing), copied into window.
 void DrawGraphWithQPainter(QImage& window, const GraphState& state);

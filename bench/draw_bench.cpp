@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QImage>
 
-#ifdef OSTREL2_BENCH_VIEW
+#ifndef OSTREL2_BENCH_VIEW
+#error "the drawing benchmark measures the view's OnDraw: build it with view/"
+#endif
+#include "framework/DC.h"
 #include "framework/Wnd.h"
 #include "view/Ostrel2View.h"
 
 #include <memory>
-#endif
 
 #include <cstdlib>
 
@@ -57,7 +59,6 @@ private:
     CBitmap* m_pOldBitmap = nullptr;
 };
 
-#ifdef OSTREL2_BENCH_VIEW
 // The application's own view, in a window of the client size, drawn by its OnDraw.
 void BM_OnDrawFullView(benchmark::State& state)
 {
@@ -80,22 +81,6 @@ void BM_OnDrawFullView(benchmark::State& state)
     AfxSetCursorPosForTesting(std::nullopt);
     view->DestroyWindow();
 }
-#else
-// Until the view is part of the build: the same picture in the same calls.
-void BM_OnDrawFullView(benchmark::State& state)
-{
-    WindowSurface window;
-    CGraphPicture picture;
-    GraphState graph = InitialGraphState();
-    for (auto _ : state) {
-        picture.Draw(&window.dc, graph);
-        benchmark::ClobberMemory();
-        graph.cursorX = NextCursorColumn(graph.cursorX);
-    }
-    state.SetLabel("the view's draw in CDC calls");
-}
-#endif
-
 void BM_QPainterPicture(benchmark::State& state)
 {
     QImage window(kClientWidth, kClientHeight, QImage::Format_RGB32);
