@@ -28,12 +28,8 @@ BOOL CView::Create(CWnd* pParentWnd, const RECT& rect, UINT nID, CCreateContext*
 {
     if (m_pPeer)
         return FALSE;
-    CREATESTRUCT cs;
-    cs.style = WS_VISIBLE | (pParentWnd ? DWORD(WS_CHILD) : DWORD(WS_OVERLAPPEDWINDOW));
-    cs.x = rect.left;
-    cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
+    CREATESTRUCT cs =
+        CreateStructFor(WS_VISIBLE | (pParentWnd ? DWORD(WS_CHILD) : DWORD(WS_OVERLAPPEDWINDOW)), rect);
     if (!PreCreateWindow(cs))
         return FALSE;
     QWidget* parentPeer = pParentWnd ? pParentWnd->GetPeer() : nullptr;

@@ -39,18 +39,24 @@ CWnd::~CWnd()
     }
 }
 
-BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID)
+CREATESTRUCT CWnd::CreateStructFor(DWORD dwStyle, const RECT& rect, LPCTSTR lpszName)
 {
-    if (m_pPeer)
-        return FALSE;
     CREATESTRUCT cs;
-    cs.lpszName = lpszWindowName;
+    cs.lpszName = lpszName;
     cs.style = dwStyle;
     cs.x = rect.left;
     cs.y = rect.top;
     cs.cx = rect.right - rect.left;
     cs.cy = rect.bottom - rect.top;
+    return cs;
+}
+
+BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                  UINT nID)
+{
+    if (m_pPeer)
+        return FALSE;
+    CREATESTRUCT cs = CreateStructFor(dwStyle, rect, lpszWindowName);
     if (!PreCreateWindow(cs))
         return FALSE;
     const bool child = (cs.style & WS_CHILD) && pParentWnd && pParentWnd->GetPeer();

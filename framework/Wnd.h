@@ -93,6 +93,8 @@ public:
     void Default();
 
 protected:
+    // The creation parameters of a window of the given style over the rectangle.
+    static CREATESTRUCT CreateStructFor(DWORD dwStyle, const RECT& rect, LPCTSTR lpszName = nullptr);
     // Adopts a peer made by a derived class; the peer is deleted with the window.
     void AttachPeer(QWidget* peer, CWnd* pParent);
     void DetachPeer();

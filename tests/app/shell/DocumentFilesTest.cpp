@@ -150,8 +150,9 @@ TEST_P(SaveOfAnOpenedFile, KeepsItsContentUnlessTheUserChoseToReplaceIt)
 
     EXPECT_EQ(ReadWholeFile(original), c.originalKept ? std::optional<std::string>(content)
                                                       : std::optional<std::string>(""));
-    if (c.answer && *c.answer)
+    if (c.answer && *c.answer) {
         EXPECT_EQ(SizeOf(chosen), 0u);
+    }
     EXPECT_EQ(Doc()->GetTitle(), c.titleAfter);
     EXPECT_EQ(Doc()->GetPathName(), c.answer ? chosen : original);
 }
