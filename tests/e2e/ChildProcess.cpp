@@ -30,7 +30,7 @@ std::string NameOf(const std::string& assignment)
     return assignment.substr(0, assignment.find('='));
 }
 
-// The test's environment with the spec's variables laid over it.
+// The test's environment with the launch's variables laid over it.
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides)
 {
     std::vector<std::string> merged;
@@ -56,7 +56,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 }
 
 // In the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void ExecChild(const ChildSpec& spec, int outputFd, int errorFd, pid_t parent, char* const* argv,
+[[noreturn]] void ExecChild(const ChildLaunch& launch, int outputFd, int errorFd, pid_t parent, char* const* argv,
                             char* const* envp)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a crashed test leaves no child behind
@@ -73,9 +73,9 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (spec.gid != static_cast<gid_t>(-1) && (::setgroups(0, nullptr) != 0 || ::setgid(spec.gid) != 0))
+    if (launch.gid != static_cast<gid_t>(-1) && (::setgroups(0, nullptr) != 0 || ::setgid(launch.gid) != 0))
         ::_exit(126);
-    if (spec.uid != static_cast<uid_t>(-1) && ::setuid(spec.uid) != 0)
+    if (launch.uid != static_cast<uid_t>(-1) && ::setuid(launch.uid) != 0)
         ::_exit(126);
     ::execve(argv[0], argv, envp);
     ::_exit(127);
@@ -110,26 +110,26 @@ CChildProcess::~CChildProcess()
     Stop();
 }
 
-bool CChildProcess::Start(const ChildSpec& spec)
+bool CChildProcess::Start(const ChildLaunch& launch)
 {
     Stop();
     m_exitStatus = -1;
-    if (spec.argv.empty())
+    if (launch.argv.empty())
         return false;
-    std::vector<std::string> args = spec.argv;
+    std::vector<std::string> args = launch.argv;
     if (args[0].find('/') == std::string::npos)
         args[0] = FindOnPath(args[0]);
     if (args[0].empty())
         return false;
-    std::vector<std::string> env = MergedEnvironment(spec.environment);
+    std::vector<std::string> env = MergedEnvironment(launch.environment);
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
-    const std::string outputPath = spec.outputFile.empty() ? "/dev/null" : spec.outputFile;
+    const std::string outputPath = launch.outputFile.empty() ? "/dev/null" : launch.outputFile;
     const int outputFd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     const pid_t parent = ::getpid();
     m_pid = ::fork();
     if (m_pid == 0)
-        ExecChild(spec, outputFd, outputFd, parent, argv.data(), envp.data());
+        ExecChild(launch, outputFd, outputFd, parent, argv.data(), envp.data());
     if (outputFd >= 0)
         ::close(outputFd);
     return m_pid > 0;
@@ -196,12 +196,12 @@ int RunTool(const std::vector<std::string>& argv, int timeoutMs, std::string* ou
     std::vector<std::string> env = MergedEnvironment(environment);
     std::vector<char*> argvPointers = Pointers(args);
     std::vector<char*> envp = Pointers(env);
-    ChildSpec spec;
+    ChildLaunch launch;
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        ExecChild(spec, pipeFds[1], devNull, parent, argvPointers.data(), envp.data());
+        ExecChild(launch, pipeFds[1], devNull, parent, argvPointers.data(), envp.data());
     ::close(pipeFds[1]);
     if (devNull >= 0)
         ::close(devNull);

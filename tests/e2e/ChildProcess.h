@@ -7,7 +7,7 @@
 // How a child is started: its argument vector, variables added to (or
 // replacing those of) the test's environment, where its output goes, and
 // optionally another user to run as (only possible for root).
-struct ChildSpec {
+struct ChildLaunch {
     std::vector<std::string> argv;
     std::vector<std::string> environment;  // "NAME=value"
     std::string outputFile;                // stdout and stderr; /dev/null when empty
@@ -24,7 +24,7 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
     ~CChildProcess();
 
-    bool Start(const ChildSpec& spec);
+    bool Start(const ChildLaunch& launch);
 
     // True once the child has ended within timeoutMs; exitStatus() then tells how.
     bool WaitForExit(int timeoutMs);

@@ -44,18 +44,18 @@ COstrelSession::~COstrelSession()
         !MakePrivateFolder(home + "/runtime", user))
         return ::testing::AssertionFailure() << "cannot prepare a home folder for the program";
 
-    ChildSpec spec;
-    spec.argv = {OSTREL2_PATH};
-    spec.environment = {"OSTREL2_PORTS=" + portFolder, "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
+    ChildLaunch launch;
+    launch.argv = {OSTREL2_PATH};
+    launch.environment = {"OSTREL2_PORTS=" + portFolder, "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                         "XDG_RUNTIME_DIR=" + home + "/runtime",
                         // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
                         "LSAN_OPTIONS=suppressions=" OSTREL2_LSAN_SUPPRESSIONS ":print_suppressions=0",
                         "ASAN_OPTIONS=detect_leaks=1"};
-    spec.outputFile = home + "/output.log";
-    spec.uid = user.uid;
-    spec.gid = user.gid;
-    if (!m_process.Start(spec))
+    launch.outputFile = home + "/output.log";
+    launch.uid = user.uid;
+    launch.gid = user.gid;
+    if (!m_process.Start(launch))
         return ::testing::AssertionFailure() << "cannot start " << OSTREL2_PATH;
 
     const std::optional<WindowId> window = m_desktop.WaitForWindow(kMainWindowName, kStartTimeoutMs);

@@ -46,9 +46,9 @@ bool CXvfbServer::Start()
 bool CXvfbServer::TryDisplay(int number)
 {
     m_display = ":" + std::to_string(number);
-    ChildSpec spec;
-    spec.argv = {"Xvfb", m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
-    if (!m_server.Start(spec)) {
+    ChildLaunch launch;
+    launch.argv = {"Xvfb", m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
+    if (!m_server.Start(launch)) {
         m_error = "Xvfb could not be started";
         return false;
     }

@@ -12,19 +12,19 @@
 
 namespace {
 
-struct MenuItemSpec {
+struct ExpectedItem {
     UINT nID;  // 0 for a separator
     const char* text;
 };
 
-struct PopupSpec {
+struct ExpectedPopup {
     const char* title;
-    std::vector<MenuItemSpec> items;
+    std::vector<ExpectedItem> items;
 };
 
-const std::vector<PopupSpec>& ExpectedMenu()
+const std::vector<ExpectedPopup>& ExpectedMenu()
 {
-    static const std::vector<PopupSpec> menu = {
+    static const std::vector<ExpectedPopup> menu = {
         {"&Connection", {{32771, "Connect"}, {32772, "Disconnect"}, {0, ""}, {57665, "E&xit"}}},
         {"Channels",
          {{32780, "0"}, {32773, "1"}, {32774, "2"}, {32775, "3"}, {32776, "4"}, {32777, "5"}, {32778, "6"},
@@ -69,18 +69,18 @@ TEST_F(MenuBarTest, HoldsTheFourPopupsWithEveryItemInOrder)
     const QList<QAction*> popups = bar->actions();
     ASSERT_EQ(popups.size(), qsizetype(ExpectedMenu().size()));
     for (size_t p = 0; p < ExpectedMenu().size(); ++p) {
-        const PopupSpec& spec = ExpectedMenu()[p];
-        SCOPED_TRACE(spec.title);
-        EXPECT_EQ(popups[p]->text(), spec.title);
+        const ExpectedPopup& expected = ExpectedMenu()[p];
+        SCOPED_TRACE(expected.title);
+        EXPECT_EQ(popups[p]->text(), expected.title);
         ASSERT_NE(popups[p]->menu(), nullptr);
         const QList<QAction*> items = popups[p]->menu()->actions();
-        ASSERT_EQ(items.size(), qsizetype(spec.items.size()));
-        for (size_t i = 0; i < spec.items.size(); ++i) {
-            SCOPED_TRACE(spec.items[i].text);
-            EXPECT_EQ(items[i]->isSeparator(), spec.items[i].nID == 0);
+        ASSERT_EQ(items.size(), qsizetype(expected.items.size()));
+        for (size_t i = 0; i < expected.items.size(); ++i) {
+            SCOPED_TRACE(expected.items[i].text);
+            EXPECT_EQ(items[i]->isSeparator(), expected.items[i].nID == 0);
             EXPECT_EQ(items[i]->menu(), nullptr);
-            EXPECT_EQ(items[i]->text(), spec.items[i].text);
-            EXPECT_EQ(CommandOf(items[i]), spec.items[i].nID);
+            EXPECT_EQ(items[i]->text(), expected.items[i].text);
+            EXPECT_EQ(CommandOf(items[i]), expected.items[i].nID);
             EXPECT_FALSE(items[i]->isCheckable());
             EXPECT_FALSE(items[i]->isChecked());
             EXPECT_TRUE(items[i]->shortcut().isEmpty());  // no accelerator text beside the item
