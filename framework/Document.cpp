@@ -126,6 +126,13 @@ BOOL CDocument::OnNewDocument()
     return TRUE;
 }
 
+void CDocument::SerializeThrough(std::FILE* pFile, UINT nMode)
+{
+    CArchive archive(pFile, nMode);
+    archive.m_pDocument = this;
+    Serialize(archive);
+}
+
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
     std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", "rb");
@@ -135,11 +142,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     }
     DeleteContents();
     SetModifiedFlag(TRUE);  // while loading
-    {
-        CArchive loadArchive(pFile, CArchive::load);
-        loadArchive.m_pDocument = this;
-        Serialize(loadArchive);
-    }
+    SerializeThrough(pFile, CArchive::load);
     std::fclose(pFile);
     m_bFileIsOurs = false;
     SetModifiedFlag(FALSE);
@@ -153,11 +156,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
         ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
-    {
-        CArchive storeArchive(pFile, CArchive::store);
-        storeArchive.m_pDocument = this;
-        Serialize(storeArchive);
-    }
+    SerializeThrough(pFile, CArchive::store);
     const bool written = !std::ferror(pFile);
     if (std::fclose(pFile) != 0 || !written) {
         ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC);

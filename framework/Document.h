@@ -78,6 +78,10 @@ public:
 
     BOOL m_bAutoDelete = TRUE;
 
+private:
+    // One archive over the open file, in the given direction, for Serialize.
+    void SerializeThrough(std::FILE* pFile, UINT nMode);
+
 protected:
     CString m_strTitle;
     CString m_strPathName;

@@ -9,15 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+using namespace testshell;
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace {
 
 class ProfileFile : public ::testing::Test {
 public:

@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace testshell {
 
@@ -179,6 +181,14 @@ bool WaitFor(const std::function<bool()>& done, int ms)
     while (!done() && clock.elapsed() < ms)
         QTest::qWait(5);
     return done();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace testshell

@@ -93,4 +93,7 @@ void FlushDeferredDeletes();
 // Runs the event loop until done() holds or ms have passed; done()'s last answer.
 bool WaitFor(const std::function<bool()>& done, int ms);
 
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
 }  // namespace testshell
