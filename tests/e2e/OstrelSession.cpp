@@ -44,19 +44,22 @@ COstrelSession::~COstrelSession()
         !MakePrivateFolder(home + "/runtime", user))
         return ::testing::AssertionFailure() << "cannot prepare a home folder for the program";
 
+    const std::string program = user.program.empty() ? std::string(OSTREL2_PATH) : user.program;
+    const std::string suppressions =
+        user.leakSuppressions.empty() ? std::string(OSTREL2_LSAN_SUPPRESSIONS) : user.leakSuppressions;
     ChildLaunch launch;
-    launch.argv = {OSTREL2_PATH};
+    launch.argv = {program};
     launch.environment = {"OSTREL2_PORTS=" + portFolder, "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                         "XDG_RUNTIME_DIR=" + home + "/runtime",
                         // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
-                        "LSAN_OPTIONS=suppressions=" OSTREL2_LSAN_SUPPRESSIONS ":print_suppressions=0",
+                        "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0",
                         "ASAN_OPTIONS=detect_leaks=1"};
     launch.outputFile = home + "/output.log";
     launch.uid = user.uid;
     launch.gid = user.gid;
     if (!m_process.Start(launch))
-        return ::testing::AssertionFailure() << "cannot start " << OSTREL2_PATH;
+        return ::testing::AssertionFailure() << "cannot start " << program;
 
     const std::optional<WindowId> window = m_desktop.WaitForWindow(kMainWindowName, kStartTimeoutMs);
     if (!window)

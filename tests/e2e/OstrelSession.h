@@ -15,6 +15,9 @@
 struct RunAs {
     uid_t uid = static_cast<uid_t>(-1);
     gid_t gid = static_cast<gid_t>(-1);
+    // Copies that user can reach, where the build folder is private; empty: the built ones.
+    std::string program;
+    std::string leakSuppressions;
 };
 
 // The built ostrel2, started as a user starts it (no arguments, its own
