@@ -81,6 +81,8 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight)
     m_nHeight = nHeight;
     m_nStride = int(m_image->bytesPerLine() / qsizetype(sizeof(std::uint32_t)));
     m_bCreated = true;
+    // Queued, so that a picture that covers the bitmap anyway never writes it.
+    m_drawing.Fill(0, 0, nWidth, nHeight, 0xff000000u);
     return TRUE;
 }
 
@@ -147,11 +149,24 @@ QImage* CBitmap::GetImage() const
 void CBitmap::CopyFrom(int x, int y, int nWidth, int nHeight, const CBitmap& src, int xSrc, int ySrc)
 {
     const PixelCanvas target = Canvas();
-    if (&src == this || !src.m_drawing.HasPending() || src.m_drawing.WasCopiedOut()) {
-        CopyPixels(target, x, y, nWidth, nHeight, src.Canvas(), xSrc, ySrc);
+    if (&src == this) {
+        CopyPixels(target, x, y, nWidth, nHeight, target, xSrc, ySrc);
         return;
     }
-    src.m_drawing.CopyOut(src.CanvasAsItIs(), target, CopyRect{x, y, nWidth, nHeight, xSrc, ySrc});
+    CopyRect copy{x, y, nWidth, nHeight, xSrc, ySrc};
+    src.CopyInto(target, copy);
+}
+
+bool CBitmap::CopyInto(const PixelCanvas& target, CopyRect& copy) const
+{
+    const PixelCanvas source = CanvasAsItIs();
+    if (!TrimCopy(copy, target, source))
+        return false;
+    if (!m_drawing.HasPending() || m_drawing.WasCopiedOut())
+        CopyPixels(target, copy.x, copy.y, copy.w, copy.h, Canvas(), copy.xSrc, copy.ySrc);
+    else
+        m_drawing.CopyOut(source, target, copy);
+    return true;
 }
 
 COLORREF CBitmap::GetPixel(int x, int y) const

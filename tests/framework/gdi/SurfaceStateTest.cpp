@@ -187,3 +187,23 @@ TEST(BitmapPixels, ReadBackAsTheColourThatWasDrawn)
     EXPECT_EQ(s.dc.GetPixel(0, 0), RGB(16, 128, 32));
     EXPECT_EQ(s.dc.GetPixel(1, 0), kUntouched);
 }
+
+// The memory of a bitmap just freed is the likeliest to come back for the next.
+TEST(BitmapPixels, ANewBitmapIsBlackWhereAnEarlierOneWasPainted)
+{
+    for (int round = 0; round < 2; ++round) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 64, 48));
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(bitmap.GetPixel(x, y), RGB(0, 0, 0)) << "round " << round << " at " << x << "," << y;
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        CBrush white(RGB(255, 255, 255));
+        dc.SelectObject(&white);
+        dc.Rectangle(0, 0, 64, 48);
+        EXPECT_EQ(bitmap.GetPixel(10, 10), RGB(255, 255, 255));
+        dc.SelectObject(pOld);
+    }
+}
