@@ -2,6 +2,8 @@
 
 #include "framework/DeferredCanvas.h"
 #include "framework/SurfaceText.h"
+#include "framework/ViewPeer.h"
+#include "framework/WindowSurface.h"
 #include "framework/Wnd.h"
 
 #include <QImage>
@@ -166,6 +168,11 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
         return FALSE;
     if (!pSrcDC->m_pBitmap->IsCreated())
         return FALSE;
+    if (m_pSurfacePeer) {
+        PutOnSurface(x, y, nWidth, nHeight, *pSrcDC->m_pBitmap, xSrc, ySrc);
+        ++m_nWindowTransfers;
+        return TRUE;
+    }
     if (m_pWindowPainter) {
         if (nWidth == 0 || nHeight == 0)
             return TRUE;
@@ -181,6 +188,21 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     return TRUE;
 }
 
+// The picture is drawn straight into the window's pixels and put on the screen
+// in one request.
+void CDC::PutOnSurface(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc)
+{
+    WindowSurface* surface = m_pSurfacePeer->Surface();
+    const PixelCanvas target = surface->Pixels(m_pSurfacePeer->width(), m_pSurfacePeer->height());
+    if (!target.bits) {
+        m_pSurfacePeer->DropSurface();
+        return;
+    }
+    CopyRect copy{x, y, nWidth, nHeight, xSrc, ySrc};
+    if (source.CopyInto(target, copy))
+        surface->Present(*m_pSurfacePeer, int(copy.x), int(copy.y), int(copy.w), int(copy.h));
+}
+
 COLORREF CDC::GetPixel(int x, int y) const
 {
     return m_bMemory ? m_pBitmap->GetPixel(x, y) : 0;
@@ -191,6 +213,10 @@ CPaintDC::CPaintDC(CWnd* pWnd)
     QWidget* peer = pWnd ? pWnd->GetPeer() : nullptr;
     if (!peer)
         return;
+    if (auto* viewPeer = dynamic_cast<CViewPeer*>(peer); viewPeer && viewPeer->Surface()) {
+        m_pSurfacePeer = viewPeer;
+        return;
+    }
     m_painter = std::make_unique<QPainter>(peer);
     if (!m_painter->isActive()) {
         m_painter.reset();
@@ -203,4 +229,5 @@ CPaintDC::CPaintDC(CWnd* pWnd)
 CPaintDC::~CPaintDC()
 {
     m_pWindowPainter = nullptr;
+    m_pSurfacePeer = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CWnd;
+class CViewPeer;
 class QPainter;
 
 class CDC : public CObject {
@@ -51,11 +52,14 @@ public:
     int GetWindowTransferCount() const { return m_nWindowTransfers; }
 
 protected:
-    // A window surface paints through this painter; memory surfaces have none.
+    // A window surface paints through this painter, or into the window's own
+    // shared pixels; memory surfaces have neither.
     QPainter* m_pWindowPainter = nullptr;
+    CViewPeer* m_pSurfacePeer = nullptr;
 
 private:
     bool IsSurface() const;
+    void PutOnSurface(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc);
     void ResetState();
 
     CPen m_stockPen;

@@ -80,6 +80,9 @@ private:
     // Drawing on a memory surface is queued here and done when the pixels are needed.
     DeferredCanvas& Drawing();
     void FlushDrawing() const;
+    // Puts into target what CopyPixels would from the finished pixels, after
+    // trimming copy to both; false when nothing of it is left.
+    bool CopyInto(const PixelCanvas& target, CopyRect& copy) const;
     // Copies as CopyPixels does from src's finished pixels.
     void CopyFrom(int x, int y, int nWidth, int nHeight, const CBitmap& src, int xSrc, int ySrc);
 

@@ -3,7 +3,7 @@
 #include "framework/DC.h"
 #include "framework/Document.h"
 #include "framework/FrameWnd.h"
-#include "framework/WndPeer.h"
+#include "framework/ViewPeer.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -33,11 +33,7 @@ BOOL CView::Create(CWnd* pParentWnd, const RECT& rect, UINT nID, CCreateContext*
     if (!PreCreateWindow(cs))
         return FALSE;
     QWidget* parentPeer = pParentWnd ? pParentWnd->GetPeer() : nullptr;
-    auto* peer = new CWndPeer(this, parentPeer);
-    peer->SetOwnerPaints(true);
-    // The view paints every pixel itself: no background fill, no erase.
-    peer->setAttribute(Qt::WA_OpaquePaintEvent);
-    peer->setAttribute(Qt::WA_NoSystemBackground);
+    auto* peer = new CViewPeer(this, parentPeer);
     peer->setMouseTracking(true);
     peer->setFocusPolicy(Qt::StrongFocus);
     if (!parentPeer)
