@@ -1,9 +1,10 @@
 #include "framework/Wnd.h"
 
+#include "framework/CursorWatch.h"
+
 #include "framework/MessageBox.h"
 #include "framework/WndPeer.h"
 
-#include <QCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -507,8 +508,7 @@ BOOL GetCursorPos(LPPOINT lpPoint)
         *lpPoint = *g_cursorForTesting;
         return TRUE;
     }
-    const QPoint p = QCursor::pos();
-    *lpPoint = POINT{p.x(), p.y()};
+    *lpPoint = CursorWatch::Position();
     return TRUE;
 }
 
