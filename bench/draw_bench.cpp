@@ -42,15 +42,15 @@ void BM_FloorFill(benchmark::State& state)
 }
 
 // The "window": a memory surface of the client size that the draw copies into.
-class WindowSurface {
+class StandInWindow {
 public:
-    WindowSurface()
+    StandInWindow()
     {
         dc.CreateCompatibleDC(nullptr);
         m_bitmap.CreateCompatibleBitmap(&dc, kClientWidth, kClientHeight);
         m_pOldBitmap = dc.SelectObject(&m_bitmap);
     }
-    ~WindowSurface() { dc.SelectObject(m_pOldBitmap); }
+    ~StandInWindow() { dc.SelectObject(m_pOldBitmap); }
 
     CDC dc;
 
@@ -67,7 +67,7 @@ void BM_OnDrawFullView(benchmark::State& state)
         state.SkipWithError("the view window was not created");
         return;
     }
-    WindowSurface window;
+    StandInWindow window;
     int column = 0;
     for (auto _ : state) {
         POINT cursor{column, 100};

@@ -184,8 +184,10 @@ void WindowSurface::Present(const QWidget& widget, int x, int y, int w, int h)
     if (!m_segment || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_segment->width ||
         y + h > m_segment->height)
         return;
+    const auto window = static_cast<xcb_window_t>(widget.internalWinId());
+    if (!window)
+        return;
     xcb_connection_t* c = m_connection->xcb;
-    const auto window = static_cast<xcb_window_t>(widget.winId());
     xcb_shm_put_image(c, window, m_connection->gc, std::uint16_t(m_segment->width), std::uint16_t(m_segment->height),
                       std::int16_t(x), std::int16_t(y), std::uint16_t(w), std::uint16_t(h), std::int16_t(x),
                       std::int16_t(y), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment->id, 0);
