@@ -168,14 +168,15 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
         return FALSE;
     if (!pSrcDC->m_pBitmap->IsCreated())
         return FALSE;
+    const bool bToWindow = m_pSurfacePeer || m_pWindowPainter;
+    if (bToWindow && (nWidth == 0 || nHeight == 0))
+        return TRUE;
     if (m_pSurfacePeer) {
         PutOnSurface(x, y, nWidth, nHeight, *pSrcDC->m_pBitmap, xSrc, ySrc);
         ++m_nWindowTransfers;
         return TRUE;
     }
     if (m_pWindowPainter) {
-        if (nWidth == 0 || nHeight == 0)
-            return TRUE;
         // The whole picture reaches the window in this one call.
         const QImage* source = pSrcDC->m_pBitmap->GetImage();
         m_pWindowPainter->drawImage(QPoint(x, y), *source, QRect(xSrc, ySrc, nWidth, nHeight));
@@ -192,9 +193,11 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
 // in one request.
 void CDC::PutOnSurface(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc)
 {
+    if (m_pSurfacePeer->width() <= 0 || m_pSurfacePeer->height() <= 0)
+        return;  // nothing of the window shows
     WindowSurface* surface = m_pSurfacePeer->Surface();
     const PixelCanvas target = surface->Pixels(m_pSurfacePeer->width(), m_pSurfacePeer->height());
-    if (!target.bits) {
+    if (!target.bits) {  // no shared memory to be had at this size: Qt paints from now on
         m_pSurfacePeer->DropSurface();
         return;
     }

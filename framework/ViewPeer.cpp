@@ -8,7 +8,7 @@ CViewPeer::CViewPeer(CWnd* pOwner, QWidget* parent) : CWndPeer(pOwner, parent)
     // The view paints every pixel itself: no background fill, no erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    m_surface = WindowSurface::Create(*this);
+    m_surface = WindowSurface::Create();
     if (m_surface) {
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);

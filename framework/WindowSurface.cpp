@@ -16,8 +16,10 @@
 namespace {
 
 constexpr std::uint8_t kDepth = 24;
-// The largest surface allocated: a screen of 8192 x 8192.
+// The largest surface allocated: a screen of 8192 x 8192, and no side longer
+// than the protocol's 16-bit sizes take.
 constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
+constexpr int kMaxSide = 32767;
 
 xcb_connection_t* ApplicationConnection()
 {
@@ -93,7 +95,8 @@ namespace {
 // removal at once, so that it goes when both sides have let go, however we end.
 std::unique_ptr<WindowSurface::Segment> AttachSegment(xcb_connection_t* c, int width, int height)
 {
-    if (width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxPixels)
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        std::int64_t(width) * height > kMaxPixels)
         return nullptr;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(std::uint32_t);
     const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -120,9 +123,8 @@ std::unique_ptr<WindowSurface::Segment> AttachSegment(xcb_connection_t* c, int w
 
 }  // namespace
 
-std::unique_ptr<WindowSurface> WindowSurface::Create(const QWidget& widget)
+std::unique_ptr<WindowSurface> WindowSurface::Create()
 {
-    (void)widget;  // every window of the application shares the screens checked here
     xcb_connection_t* c = ApplicationConnection();
     if (!c || xcb_connection_has_error(c))
         return nullptr;

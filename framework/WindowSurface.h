@@ -11,10 +11,11 @@ class QWidget;
 
 class WindowSurface {
 public:
-    // A surface for widget's own native window, or nullptr where there is none
-    // to be had (another platform than X, no shared memory, a remote server, a
-    // pixel layout other than 32-bit xRGB); the widget then paints through Qt.
-    static std::unique_ptr<WindowSurface> Create(const QWidget& widget);
+    // A surface for a native window of the application, or nullptr where there
+    // is none to be had (another platform than X, no shared memory, a remote
+    // server, a pixel layout other than 32-bit xRGB); the window then paints
+    // through Qt.
+    static std::unique_ptr<WindowSurface> Create();
     ~WindowSurface();
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
