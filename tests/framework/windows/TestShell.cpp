@@ -1,7 +1,6 @@
 #include "TestShell.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -176,11 +175,7 @@ void FlushDeferredDeletes()
 
 bool WaitFor(const std::function<bool()>& done, int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(5);
-    return done();
+    return QTest::qWaitFor(done, ms);
 }
 
 std::string ReadAll(const std::string& path)
