@@ -41,6 +41,7 @@ struct DeferredCanvas::List {
                        std::int64_t bottom) const;
     void DrawOps(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::uint32_t from,
                  std::uint32_t to) const;
+    void DrawBand(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::int64_t band, Start start);
 
     std::vector<Op> ops;
     std::vector<std::uint8_t> masks;
@@ -48,6 +49,8 @@ struct DeferredCanvas::List {
     // in the order they were queued.
     std::vector<std::uint32_t> bandStart;
     std::vector<std::uint32_t> bandOps;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> opBands;  // each op's first band and one past its last
+    RunScratch scratch;  // DrawBand's, kept for the next band
 };
 
 namespace {
@@ -56,18 +59,23 @@ namespace {
 constexpr std::size_t kMaxQueuedOps = std::size_t(1) << 16;
 constexpr std::size_t kMaxQueuedMaskBytes = std::size_t(1) << 20;
 
-// One list's storage is kept per thread for the next bitmap: the view draws into
-// a new bitmap every time, and this way its list stops allocating after the
-// first draw. The flag, trivially destroyed, tells a bitmap that outlives the
-// thread's spare (a static one) not to touch it.
-thread_local bool t_spareGone = false;
+// A few lists' storage is kept per thread for the next bitmaps: the view draws
+// into a new bitmap every time, and this way its list stops allocating after
+// the first draw. Last in, first out, because a draw takes its lists in the
+// order it took them the time before (a device context's own 1 x 1 bitmap
+// first, then the picture's) and gives them back in reverse. The flag,
+// trivially destroyed, tells a bitmap that outlives the thread's spares (a
+// static one) not to touch them.
+constexpr std::size_t kMaxSpareLists = 4;
 
-struct SpareList {
-    std::unique_ptr<DeferredCanvas::List> list;
-    ~SpareList() { t_spareGone = true; }
+thread_local bool t_sparesGone = false;
+
+struct SpareLists {
+    std::vector<std::unique_ptr<DeferredCanvas::List>> lists;
+    ~SpareLists() { t_sparesGone = true; }
 };
 
-thread_local SpareList t_spare;
+thread_local SpareLists t_spares;
 
 }  // namespace
 
@@ -81,10 +89,12 @@ DeferredCanvas::~DeferredCanvas()
 DeferredCanvas::List& DeferredCanvas::Pending()
 {
     if (!m_pList) {
-        if (!t_spareGone && t_spare.list)
-            m_pList = std::move(t_spare.list);
-        else
+        if (!t_sparesGone && !t_spares.lists.empty()) {
+            m_pList = std::move(t_spares.lists.back());
+            t_spares.lists.pop_back();
+        } else {
             m_pList = std::make_unique<List>();
+        }
     }
     return *m_pList;
 }
@@ -93,8 +103,8 @@ void DeferredCanvas::Release()
 {
     m_pList->ops.clear();
     m_pList->masks.clear();
-    if (!t_spareGone && !t_spare.list)
-        t_spare.list = std::move(m_pList);
+    if (!t_sparesGone && t_spares.lists.size() < kMaxSpareLists)
+        t_spares.lists.push_back(std::move(m_pList));
     else
         m_pList.reset();
 }
@@ -152,24 +162,24 @@ void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* ma
 void DeferredCanvas::List::SortIntoBands(std::int64_t height, int shift)
 {
     const std::int64_t roundUp = (std::int64_t(1) << shift) - 1;
-    const auto bandsOf = [&](const Op& op) {
-        const auto [firstRow, endRow] = op.Rows();
-        const std::int64_t first = std::clamp<std::int64_t>(firstRow, 0, height) >> shift;
-        const std::int64_t end = (std::clamp<std::int64_t>(endRow, 0, height) + roundUp) >> shift;
-        return std::pair{first, end};
-    };
     bandStart.assign(std::size_t((height + roundUp) >> shift) + 1, 0);
-    for (const Op& op : ops)
-        for (auto [band, end] = bandsOf(op); band < end; ++band)
-            ++bandStart[std::size_t(band) + 1];
+    opBands.resize(ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const auto [firstRow, endRow] = ops[i].Rows();
+        const auto first = std::uint32_t(std::clamp<std::int64_t>(firstRow, 0, height) >> shift);
+        const auto end = std::uint32_t((std::clamp<std::int64_t>(endRow, 0, height) + roundUp) >> shift);
+        opBands[i] = {first, end};
+        for (std::uint32_t band = first; band < end; ++band)
+            ++bandStart[band + 1];
+    }
     for (std::size_t i = 1; i < bandStart.size(); ++i)
         bandStart[i] += bandStart[i - 1];
     bandOps.resize(bandStart.back());
     // Each band's start serves as its next free place, which moves it onto the
     // next band's start; all are moved back afterwards.
     for (std::uint32_t i = 0; i < ops.size(); ++i)
-        for (auto [band, end] = bandsOf(ops[i]); band < end; ++band)
-            bandOps[bandStart[std::size_t(band)]++] = i;
+        for (std::uint32_t band = opBands[i].first; band < opBands[i].second; ++band)
+            bandOps[bandStart[band]++] = i;
     for (std::size_t i = bandStart.size() - 1; i > 0; --i)
         bandStart[i] = bandStart[i - 1];
     bandStart[0] = 0;
@@ -215,6 +225,34 @@ void DeferredCanvas::List::DrawOps(const PixelCanvas& area, std::int64_t left, s
     }
 }
 
+// Ops from start up to to-1. From an op that covers the area, the fills,
+// rectangles and straight lines that follow it are painted row by row.
+void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, std::int64_t top,
+                                    std::int64_t band, Start start)
+{
+    const std::uint32_t to = bandStart[std::size_t(band) + 1];
+    std::uint32_t from = start.index;
+    if (start.covered) {
+        scratch.runs.clear();
+        for (; from < to; ++from) {
+            const Op& op = ops[bandOps[from]];
+            if (op.kind == Kind::Fill) {
+                scratch.runs.push_back({op.a - left, op.b - top, op.c - left, op.d - top, op.pixel});
+            } else if (op.kind == Kind::Rectangle) {
+                for (const PixelRun& run : RectangleRuns(op.a - left, op.b - top, op.c - left, op.d - top, op.extra, op.pixel))
+                    scratch.runs.push_back(run);
+            } else {
+                PixelRun run;
+                if (op.kind != Kind::Line || !StraightLineRun(op.a - left, op.b - top, op.c - left, op.d - top, op.pixel, run))
+                    break;
+                scratch.runs.push_back(run);
+            }
+        }
+        PaintCoveringRuns(area, scratch);
+    }
+    DrawOps(area, left, top, from, to);
+}
+
 namespace {
 
 int BandShift(int bandRows)
@@ -239,8 +277,7 @@ void DeferredCanvas::Flush(const PixelCanvas& canvas, int bandRows)
         for (std::int64_t band = 0, top = 0; top < canvas.height; ++band, top += rows) {
             const std::int64_t bottom = std::min<std::int64_t>(top + rows, canvas.height);
             const PixelCanvas area{canvas.Row(top), canvas.width, int(bottom - top), canvas.stride};
-            const List::Start start = list.FirstShownOp(band, 0, top, canvas.width, bottom);
-            list.DrawOps(area, 0, top, start.index, list.bandStart[std::size_t(band) + 1]);
+            list.DrawBand(area, 0, top, band, list.FirstShownOp(band, 0, top, canvas.width, bottom));
         }
     }
     Discard();
@@ -268,7 +305,7 @@ void DeferredCanvas::CopyOut(const PixelCanvas& canvas, const PixelCanvas& dst, 
         const List::Start start = list.FirstShownOp(band, r.xSrc, top, r.xSrc + r.w, bottom);
         if (!start.covered)
             CopyPixels(area, 0, 0, r.w, bottom - top, canvas, r.xSrc, top);
-        list.DrawOps(area, r.xSrc, top, start.index, list.bandStart[std::size_t(band) + 1]);
+        list.DrawBand(area, r.xSrc, top, band, start);
     }
     m_bCopiedOut = true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -64,24 +65,6 @@ Span StepsInside(std::int64_t start, int dir, std::int64_t n, int size)
     return {std::max<std::int64_t>(s.begin, 0), std::min(s.end, n)};
 }
 
-void DrawHorizontal(const PixelCanvas& c, std::int64_t y, std::int64_t x0, std::int64_t x1,
-                    std::uint32_t pixel)
-{
-    if (x1 > x0)
-        FillPixels(c, x0, y, x1, y + 1, pixel);
-    else
-        FillPixels(c, x1 + 1, y, x0 + 1, y + 1, pixel);
-}
-
-void DrawVertical(const PixelCanvas& c, std::int64_t x, std::int64_t y0, std::int64_t y1,
-                  std::uint32_t pixel)
-{
-    if (y1 > y0)
-        FillPixels(c, x, y0, x + 1, y1, pixel);
-    else
-        FillPixels(c, x, y1 + 1, x + 1, y0 + 1, pixel);
-}
-
 // Step k of a line with n steps along its major axis and m along its minor one moves
 // round(k * m / n) along the minor axis, halves away from the start: Bresenham's
 // choice, computed directly so that a clipped line can start anywhere.
@@ -95,6 +78,24 @@ void DrawSlanted(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::in
     const bool xMajor = adx >= ady;
     const std::int64_t n = xMajor ? adx : ady;
     const std::int64_t m = xMajor ? ady : adx;
+    const std::int64_t xEnd = x0 + dx, yEnd = y0 + dy;
+    if (std::min(x0, xEnd) >= 0 && std::max(x0, xEnd) < c.width && std::min(y0, yEnd) >= 0 &&
+        std::max(y0, yEnd) < c.height) {
+        // Wholly inside, as most lines are: step a pointer, no checks.
+        const std::ptrdiff_t majorStep = xMajor ? sx : sy * c.stride;
+        const std::ptrdiff_t minorStep = xMajor ? sy * c.stride : sx;
+        std::uint32_t* p = c.Row(y0) + x0;
+        std::int64_t remainder = n;
+        for (std::int64_t k = 0; k < n; ++k, p += majorStep) {
+            *p = pixel;
+            remainder += 2 * m;
+            if (remainder >= 2 * n) {
+                remainder -= 2 * n;
+                p += minorStep;
+            }
+        }
+        return;
+    }
     const Span steps = xMajor ? StepsInside(x0, sx, n, c.width) : StepsInside(y0, sy, n, c.height);
     if (steps.IsEmpty())
         return;
@@ -140,27 +141,115 @@ void FillPixels(const PixelCanvas& c, std::int64_t left, std::int64_t top, std::
         FillRow(c.Row(y) + cols.begin, n, pixel);
 }
 
+std::array<PixelRun, 5> RectangleRuns(std::int64_t left, std::int64_t top, std::int64_t right,
+                                      std::int64_t bottom, std::uint32_t brush, std::uint32_t pen)
+{
+    return {{{left + 1, top + 1, right - 1, bottom - 1, brush},
+             {left, top, right, top + 1, pen},
+             {left, bottom - 1, right, bottom, pen},
+             {left, top, left + 1, bottom, pen},
+             {right - 1, top, right, bottom, pen}}};
+}
+
 void DrawRectangle(const PixelCanvas& c, std::int64_t left, std::int64_t top, std::int64_t right,
                    std::int64_t bottom, std::uint32_t brush, std::uint32_t pen)
 {
-    FillPixels(c, left + 1, top + 1, right - 1, bottom - 1, brush);
-    FillPixels(c, left, top, right, top + 1, pen);
-    FillPixels(c, left, bottom - 1, right, bottom, pen);
-    FillPixels(c, left, top, left + 1, bottom, pen);
-    FillPixels(c, right - 1, top, right, bottom, pen);
+    for (const PixelRun& run : RectangleRuns(left, top, right, bottom, brush, pen))
+        FillPixels(c, run.left, run.top, run.right, run.bottom, run.pixel);
+}
+
+bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                     std::uint32_t pixel, PixelRun& run)
+{
+    if (y0 == y1)
+        run = x1 >= x0 ? PixelRun{x0, y0, x1, y0 + 1, pixel} : PixelRun{x1 + 1, y0, x0 + 1, y0 + 1, pixel};
+    else if (x0 == x1)
+        run = y1 > y0 ? PixelRun{x0, y0, x0 + 1, y1, pixel} : PixelRun{x0, y1 + 1, x0 + 1, y0 + 1, pixel};
+    else
+        return false;
+    return true;
 }
 
 void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                           std::int64_t y1, std::uint32_t pixel)
 {
-    if (x0 == x1 && y0 == y1)
-        return;
-    if (y0 == y1)
-        DrawHorizontal(c, y0, x0, x1, pixel);
-    else if (x0 == x1)
-        DrawVertical(c, x0, y0, y1, pixel);
+    PixelRun run;
+    if (StraightLineRun(x0, y0, x1, y1, pixel, run))
+        FillPixels(c, run.left, run.top, run.right, run.bottom, pixel);
     else
         DrawSlanted(c, x0, y0, x1 - x0, y1 - y0, pixel);
+}
+
+namespace {
+
+// A row painted from the runs, and which of the partial ones were on it.
+struct RowsAlike {
+    std::uint64_t runsOn;
+    std::int64_t row;
+};
+
+void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const std::vector<PixelRun>& runs)
+{
+    for (const PixelRun& run : runs) {
+        if (run.top > y || run.bottom <= y)
+            continue;
+        if (run.right - run.left == 1)
+            row[run.left] = run.pixel;
+        else
+            FillRow(row + run.left, run.right - run.left, run.pixel);
+    }
+}
+
+}  // namespace
+
+void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
+{
+    // Clipped once here, so that a row only has to ask which runs are on it.
+    std::vector<PixelRun>& runs = scratch.runs;
+    std::size_t kept = 0;
+    for (const PixelRun& run : runs) {
+        const Span cols = ClipSpan(run.left, run.right, c.width);
+        const Span rows = ClipSpan(run.top, run.bottom, c.height);
+        if (!cols.IsEmpty() && !rows.IsEmpty())
+            runs[kept++] = {cols.begin, rows.begin, cols.end, rows.end, run.pixel};
+    }
+    runs.resize(kept);
+    // Only the runs that start or end inside the canvas tell rows apart.
+    scratch.partial.clear();
+    for (std::uint32_t i = 0; i < kept; ++i)
+        if (runs[i].top > 0 || runs[i].bottom < c.height)
+            scratch.partial.push_back(i);
+    const bool bRecall = scratch.partial.size() <= 64;
+    std::array<RowsAlike, 8> painted{};
+    std::size_t paintedCount = 0;
+
+    for (std::int64_t y = 0; y < c.height;) {
+        // Which partial runs are on row y, and the next row where one starts or ends.
+        std::int64_t next = c.height;
+        std::uint64_t on = 0;
+        for (std::size_t i = 0; i < scratch.partial.size(); ++i) {
+            const PixelRun& run = runs[scratch.partial[i]];
+            next = std::min(next, run.top > y ? run.top : run.bottom > y ? run.bottom : c.height);
+            if (bRecall && run.top <= y && y < run.bottom)
+                on |= std::uint64_t(1) << i;
+        }
+        // Rows with the same runs on them were painted alike: copy one of those.
+        const std::uint32_t* alike = nullptr;
+        for (std::size_t i = 0; bRecall && i < std::min(paintedCount, painted.size()) && !alike; ++i)
+            if (painted[i].runsOn == on)
+                alike = c.Row(painted[i].row);
+        std::uint32_t* row = c.Row(y);
+        if (alike) {
+            CopyRow(row, alike, c.width);
+        } else {
+            PaintRunsOnRow(row, y, runs);
+            painted[paintedCount % painted.size()] = {on, y};
+            ++paintedCount;
+        }
+        for (std::int64_t copy = y + 1; copy < next; ++copy)
+            CopyRow(c.Row(copy), row, c.width);
+        y = next;
+    }
 }
 
 bool TrimCopy(CopyRect& r, const PixelCanvas& dst, const PixelCanvas& src)

@@ -2,8 +2,10 @@
 // Plain pixel loops over a 32-bit bitmap, each clipped to the bitmap's edges:
 // the exact and fast core of the drawing surface's lines, fills and copies.
 // Coordinates are 64-bit so that any pair of int end points is safe.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct PixelCanvas {
     std::uint32_t* bits = nullptr;  // first pixel of row 0
@@ -22,6 +24,34 @@ void FillPixels(const PixelCanvas& canvas, std::int64_t left, std::int64_t top,
 // pixels in pen, the inside in brush.
 void DrawRectangle(const PixelCanvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right,
                    std::int64_t bottom, std::uint32_t brush, std::uint32_t pen);
+
+// Columns left..right-1 of rows top..bottom-1 filled with one pixel: what a fill,
+// a straight line or a side of a rectangle paints.
+struct PixelRun {
+    std::int64_t left, top, right, bottom;
+    std::uint32_t pixel;
+};
+
+// What DrawRectangle paints, as the fills it does, in order.
+std::array<PixelRun, 5> RectangleRuns(std::int64_t left, std::int64_t top, std::int64_t right,
+                                      std::int64_t bottom, std::uint32_t brush, std::uint32_t pen);
+
+// A line along one row or one column, end point left out, as the fill it is;
+// false for a slanted line.
+bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                     std::uint32_t pixel, PixelRun& run);
+
+// The runs to paint, and room that painting them keeps for next time.
+struct RunScratch {
+    std::vector<PixelRun> runs;
+    std::vector<std::uint32_t> partial;  // the runs that do not span every row
+};
+
+// Paints scratch.runs in order on a canvas that together they cover whole
+// (they are clipped to it in place). Rows that every run treats alike are
+// painted once, in the first of them, which stays in the first-level cache,
+// and copied to the others; so are later rows with the same runs on them.
+void PaintCoveringRuns(const PixelCanvas& canvas, RunScratch& scratch);
 
 // A 1-pixel line from (x0, y0) towards (x1, y1); the end point itself stays unpainted.
 void DrawLineExcludingEnd(const PixelCanvas& canvas, std::int64_t x0, std::int64_t y0,

@@ -101,6 +101,24 @@ const Scene kScenes[] = {
          p.fill(20, 60, 45, 80, 0xFF000000u);
          p.mask(21, 60, 0xFFFFFF40u);
      }},
+    {"straightOpsOverACoverWithRowsThatRecur",
+     [](const Painter& p) {
+         p.fill(-3, -3, 80, 160, 0xFF000000u);
+         p.line(30, 140, 30, 5, 0xFF0000F0u);  // upwards: rows 6 to 140
+         for (int y = 10; y < 140; y += 11) {  // more rows alike than are remembered
+             p.line(65 - y % 40, y, 2 + y % 7, y, 0xFF00F000u + std::uint32_t(y));
+             p.rect(y % 50, y + 3, y % 50 + 9, y + 6, 0xFF300000u, 0xFF400000u);
+         }
+         p.line(12, 0, 12, 150, 0xFF0000F1u);  // over the rectangles, in another colour
+         p.fill(0, 70, 70, 71, 0xFF555555u);
+     }},
+    {"moreStraightOpsThanRowsRemembered",
+     [](const Painter& p) {
+         p.rect(0, 0, 70, 150, 0xFF101010u, 0xFF202020u);
+         for (int i = 0; i < 80; ++i)
+             p.line(i % 70, i * 2 % 150, i % 70, (i * 2 % 150) + 1 + i % 30, 0xFF000100u * std::uint32_t(i));
+         p.line(3, 2, 9, 149, 0xFF00FF00u);
+     }},
     {"laterOpsCoverEarlierOnes",
      [](const Painter& p) {
          p.line(1, 1, 60, 140, 0xFF010203u);
