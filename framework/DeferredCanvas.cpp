@@ -5,14 +5,20 @@
 #include <utility>
 
 struct DeferredCanvas::List {
-    enum class Kind : std::uint8_t { Fill, Rectangle, Line, Mask };
+    // A Chain is lines of one colour, each starting where the one before it
+    // ended, as a run of LineTo calls draws them: queued, sorted and looked
+    // at as one op, drawn as the lines it holds.
+    enum class Kind : std::uint8_t { Fill, Rectangle, Line, Mask, Chain };
 
     // One queued operation, kept small: a draw queues hundreds.
     struct Op {
         Kind kind;
         std::uint32_t pixel;  // Rectangle: the pen's
-        std::uint32_t extra;  // Rectangle: the brush's pixel. Mask: where its bytes start in masks
+        // Rectangle: the brush's pixel. Mask: where its bytes start in masks.
+        // Chain: where its points start in points.
+        std::uint32_t extra;
         // Fill, Rectangle: left, top, right, bottom. Line: x0, y0, x1, y1. Mask: x, y, width, height.
+        // Chain: how many points, the least y, the last point's x, the greatest y.
         std::int64_t a, b, c, d;
 
         // The rows it may touch: first..end-1.
@@ -20,6 +26,7 @@ struct DeferredCanvas::List {
         {
             switch (kind) {
             case Kind::Line:
+            case Kind::Chain:
                 return {std::min(b, d), std::max(b, d) + 1};
             case Kind::Mask:
                 return {b, b + d};
@@ -36,15 +43,21 @@ struct DeferredCanvas::List {
         bool covered;
     };
 
+    bool Extend(Op& op, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     void SortIntoBands(std::int64_t height, int shift);
     Start FirstShownOp(std::int64_t band, std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom) const;
     void DrawOps(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::uint32_t from,
                  std::uint32_t to) const;
+    void DrawChain(const PixelCanvas& area, std::int64_t left, std::int64_t top, const Op& chain) const;
     void DrawBand(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::int64_t band, Start start);
 
     std::vector<Op> ops;
     std::vector<std::uint8_t> masks;
+    struct Point {
+        std::int64_t x, y;
+    };
+    std::vector<Point> points;  // the chains'
     // After SortIntoBands: the ops of band i are bandOps[bandStart[i]..bandStart[i + 1]-1],
     // in the order they were queued.
     std::vector<std::uint32_t> bandStart;
@@ -58,6 +71,7 @@ namespace {
 // A list this long is drawn before it takes more, which bounds its memory.
 constexpr std::size_t kMaxQueuedOps = std::size_t(1) << 16;
 constexpr std::size_t kMaxQueuedMaskBytes = std::size_t(1) << 20;
+constexpr std::size_t kMaxQueuedPoints = std::size_t(1) << 16;
 
 // A few lists' storage is kept per thread for the next bitmaps: the view draws
 // into a new bitmap every time, and this way its list stops allocating after
@@ -103,6 +117,7 @@ void DeferredCanvas::Release()
 {
     m_pList->ops.clear();
     m_pList->masks.clear();
+    m_pList->points.clear();
     if (!t_sparesGone && t_spares.lists.size() < kMaxSpareLists)
         t_spares.lists.push_back(std::move(m_pList));
     else
@@ -111,7 +126,8 @@ void DeferredCanvas::Release()
 
 bool DeferredCanvas::IsFull() const
 {
-    return m_pList && (m_pList->ops.size() >= kMaxQueuedOps || m_pList->masks.size() >= kMaxQueuedMaskBytes);
+    return m_pList && (m_pList->ops.size() >= kMaxQueuedOps || m_pList->masks.size() >= kMaxQueuedMaskBytes ||
+                       m_pList->points.size() >= kMaxQueuedPoints);
 }
 
 void DeferredCanvas::Discard()
@@ -142,7 +158,30 @@ void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std
 {
     if (x0 == x1 && y0 == y1)
         return;
-    Pending().ops.push_back({List::Kind::Line, pixel, 0, x0, y0, x1, y1});
+    List& list = Pending();
+    if (!list.ops.empty() && list.ops.back().pixel == pixel && list.Extend(list.ops.back(), x0, y0, x1, y1))
+        return;
+    list.ops.push_back({List::Kind::Line, pixel, 0, x0, y0, x1, y1});
+}
+
+// Adds the line from (x0, y0) to (x1, y1) to op when op is a line or chain
+// that ends at (x0, y0).
+bool DeferredCanvas::List::Extend(Op& op, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+{
+    if (op.kind == Kind::Line && op.c == x0 && op.d == y0) {
+        const auto start = std::uint32_t(points.size());  // the list is drawn long before 4 G points
+        points.push_back({op.a, op.b});
+        points.push_back({x0, y0});
+        op = {Kind::Chain, op.pixel, start, 2, std::min(op.b, y0), x0, std::max(op.b, y0)};
+    } else if (op.kind != Kind::Chain || op.c != x0 || points.back().y != y0) {
+        return false;
+    }
+    points.push_back({x1, y1});
+    ++op.a;
+    op.b = std::min(op.b, y1);
+    op.c = x1;
+    op.d = std::max(op.d, y1);
+    return true;
 }
 
 void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth,
@@ -221,7 +260,25 @@ void DeferredCanvas::List::DrawOps(const PixelCanvas& area, std::int64_t left, s
         case Kind::Mask:
             PaintMask(area, op.a - left, op.b - top, masks.data() + op.extra, int(op.c), int(op.d), op.pixel);
             break;
+        case Kind::Chain:
+            DrawChain(area, left, top, op);
+            break;
         }
+    }
+}
+
+// Only the chain's lines that may reach the area's rows are drawn.
+void DeferredCanvas::List::DrawChain(const PixelCanvas& area, std::int64_t left, std::int64_t top,
+                                     const Op& chain) const
+{
+    const Point* p = points.data() + chain.extra;
+    const std::int64_t bottom = top + area.height;
+    for (std::int64_t i = 1; i < chain.a; ++i) {
+        const Point& from = p[i - 1];
+        const Point& to = p[i];
+        if (std::max(from.y, to.y) < top || std::min(from.y, to.y) >= bottom)
+            continue;
+        DrawLineExcludingEnd(area, from.x - left, from.y - top, to.x - left, to.y - top, chain.pixel);
     }
 }
 

@@ -65,6 +65,32 @@ Span StepsInside(std::int64_t start, int dir, std::int64_t n, int size)
     return {std::max<std::int64_t>(s.begin, 0), std::min(s.end, n)};
 }
 
+// The same steps as DrawSlanted below, for any line wholly inside the canvas,
+// as most are: a pointer is stepped and nothing needs checking.
+void StepInside(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t dx, std::int64_t dy,
+                std::uint32_t pixel)
+{
+    const std::int64_t adx = dx < 0 ? -dx : dx;
+    const std::int64_t ady = dy < 0 ? -dy : dy;
+    const std::ptrdiff_t xStep = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t yStep = dy < 0 ? -c.stride : c.stride;
+    const bool xMajor = adx >= ady;
+    const std::int64_t n = xMajor ? adx : ady;
+    const std::int64_t m = xMajor ? ady : adx;
+    const std::ptrdiff_t majorStep = xMajor ? xStep : yStep;
+    const std::ptrdiff_t minorStep = xMajor ? yStep : xStep;
+    std::uint32_t* p = c.Row(y0) + x0;
+    std::int64_t remainder = n;
+    for (std::int64_t k = 0; k < n; ++k, p += majorStep) {
+        *p = pixel;
+        remainder += 2 * m;
+        if (remainder >= 2 * n) {
+            remainder -= 2 * n;
+            p += minorStep;
+        }
+    }
+}
+
 // Step k of a line with n steps along its major axis and m along its minor one moves
 // round(k * m / n) along the minor axis, halves away from the start: Bresenham's
 // choice, computed directly so that a clipped line can start anywhere.
@@ -78,24 +104,6 @@ void DrawSlanted(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::in
     const bool xMajor = adx >= ady;
     const std::int64_t n = xMajor ? adx : ady;
     const std::int64_t m = xMajor ? ady : adx;
-    const std::int64_t xEnd = x0 + dx, yEnd = y0 + dy;
-    if (std::min(x0, xEnd) >= 0 && std::max(x0, xEnd) < c.width && std::min(y0, yEnd) >= 0 &&
-        std::max(y0, yEnd) < c.height) {
-        // Wholly inside, as most lines are: step a pointer, no checks.
-        const std::ptrdiff_t majorStep = xMajor ? sx : sy * c.stride;
-        const std::ptrdiff_t minorStep = xMajor ? sy * c.stride : sx;
-        std::uint32_t* p = c.Row(y0) + x0;
-        std::int64_t remainder = n;
-        for (std::int64_t k = 0; k < n; ++k, p += majorStep) {
-            *p = pixel;
-            remainder += 2 * m;
-            if (remainder >= 2 * n) {
-                remainder -= 2 * n;
-                p += minorStep;
-            }
-        }
-        return;
-    }
     const Span steps = xMajor ? StepsInside(x0, sx, n, c.width) : StepsInside(y0, sy, n, c.height);
     if (steps.IsEmpty())
         return;
@@ -173,6 +181,11 @@ bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
 void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                           std::int64_t y1, std::uint32_t pixel)
 {
+    if (std::min(x0, x1) >= 0 && std::max(x0, x1) < c.width && std::min(y0, y1) >= 0 &&
+        std::max(y0, y1) < c.height) {
+        StepInside(c, x0, y0, x1 - x0, y1 - y0, pixel);
+        return;
+    }
     PixelRun run;
     if (StraightLineRun(x0, y0, x1, y1, pixel, run))
         FillPixels(c, run.left, run.top, run.right, run.bottom, pixel);

@@ -119,6 +119,16 @@ const Scene kScenes[] = {
              p.line(i % 70, i * 2 % 150, i % 70, (i * 2 % 150) + 1 + i % 30, 0xFF000100u * std::uint32_t(i));
          p.line(3, 2, 9, 149, 0xFF00FF00u);
      }},
+    {"chainsOfLinesLikeLineToDraws",
+     [](const Painter& p) {
+         const int zigzag[][2] = {{-20, 5}, {10, 63}, {11, 64}, {11, 130}, {40, 129}, {40, 129}, {90, 300}, {35, 64}};
+         for (std::size_t i = 1; i < std::size(zigzag); ++i)  // one colour: one chain
+             p.line(zigzag[i - 1][0], zigzag[i - 1][1], zigzag[i][0], zigzag[i][1], 0xFF00FF00u);
+         p.line(35, 64, 60, 2, 0xFF00FF01u);  // the colour changes: a new chain
+         p.line(60, 2, 3, 140, 0xFF00FF01u);
+         p.line(4, 140, 69, 149, 0xFF00FF01u);  // starts elsewhere
+         p.line(69, 149, 69, 0, 0xFF00FF01u);
+     }},
     {"laterOpsCoverEarlierOnes",
      [](const Painter& p) {
          p.line(1, 1, 60, 140, 0xFF010203u);
