@@ -290,21 +290,26 @@ void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, 
     const std::uint32_t to = bandStart[std::size_t(band) + 1];
     std::uint32_t from = start.index;
     if (start.covered) {
-        scratch.runs.clear();
+        // Room for the most runs the ops can give (a rectangle gives five),
+        // trimmed to those given.
+        std::vector<PixelRun>& runs = scratch.runs;
+        runs.resize(std::size_t(to - from) * 5);
+        std::size_t count = 0;
         for (; from < to; ++from) {
             const Op& op = ops[bandOps[from]];
             if (op.kind == Kind::Fill) {
-                scratch.runs.push_back({op.a - left, op.b - top, op.c - left, op.d - top, op.pixel});
+                runs[count++] = {op.a - left, op.b - top, op.c - left, op.d - top, op.pixel};
             } else if (op.kind == Kind::Rectangle) {
                 for (const PixelRun& run : RectangleRuns(op.a - left, op.b - top, op.c - left, op.d - top, op.extra, op.pixel))
-                    scratch.runs.push_back(run);
+                    runs[count++] = run;
+            } else if (op.kind == Kind::Line &&
+                       StraightLineRun(op.a - left, op.b - top, op.c - left, op.d - top, op.pixel, runs[count])) {
+                ++count;
             } else {
-                PixelRun run;
-                if (op.kind != Kind::Line || !StraightLineRun(op.a - left, op.b - top, op.c - left, op.d - top, op.pixel, run))
-                    break;
-                scratch.runs.push_back(run);
+                break;
             }
         }
+        runs.resize(count);
         PaintCoveringRuns(area, scratch);
     }
     DrawOps(area, left, top, from, to);

@@ -195,12 +195,6 @@ void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0
 
 namespace {
 
-// A row painted from the runs, and which of the partial ones were on it.
-struct RowsAlike {
-    std::uint64_t runsOn;
-    std::int64_t row;
-};
-
 void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const std::vector<PixelRun>& runs)
 {
     for (const PixelRun& run : runs) {
@@ -210,6 +204,35 @@ void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const std::vector<PixelR
             row[run.left] = run.pixel;
         else
             FillRow(row + run.left, run.right - run.left, run.pixel);
+    }
+}
+
+// Only the runs that start or end inside the canvas tell rows apart. Two of
+// them paint a row alike when they have the same pixel and columns and follow
+// the same runs of those that span every row: they have the same look.
+void FindLooks(std::int64_t height, RunScratch& scratch)
+{
+    scratch.partial.clear();
+    scratch.partialLook.clear();
+    scratch.looks.clear();
+    std::int64_t spanningBefore = 0;
+    for (std::uint32_t i = 0; i < scratch.runs.size(); ++i) {
+        const PixelRun& run = scratch.runs[i];
+        if (run.top == 0 && run.bottom == height) {
+            ++spanningBefore;
+            continue;
+        }
+        // A look is kept as a run whose top counts the spanning runs before it.
+        const PixelRun look{run.left, spanningBefore, run.right, 0, run.pixel};
+        std::uint32_t id = 0;
+        while (id < scratch.looks.size() &&
+               (scratch.looks[id].left != look.left || scratch.looks[id].right != look.right ||
+                scratch.looks[id].top != look.top || scratch.looks[id].pixel != look.pixel))
+            ++id;
+        if (id == scratch.looks.size())
+            scratch.looks.push_back(look);
+        scratch.partial.push_back(i);
+        scratch.partialLook.push_back(id);
     }
 }
 
@@ -227,41 +250,37 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
             runs[kept++] = {cols.begin, rows.begin, cols.end, rows.end, run.pixel};
     }
     runs.resize(kept);
-    // Only the runs that start or end inside the canvas tell rows apart.
-    scratch.partial.clear();
-    for (std::uint32_t i = 0; i < kept; ++i)
-        if (runs[i].top > 0 || runs[i].bottom < c.height)
-            scratch.partial.push_back(i);
-    const bool bRecall = scratch.partial.size() <= 64;
-    std::array<RowsAlike, 8> painted{};
-    std::size_t paintedCount = 0;
+    FindLooks(c.height, scratch);
 
+    // Rows are painted aside, in memory that stays in the first-level cache,
+    // and copied from there; a row whose partial runs have the same looks, in
+    // the same order, as one painted before is that row again.
+    constexpr std::size_t kSlots = 4;
+    scratch.rows.resize(kSlots * std::size_t(c.width));
+    std::size_t painted = 0;
     for (std::int64_t y = 0; y < c.height;) {
-        // Which partial runs are on row y, and the next row where one starts or ends.
+        // The looks on row y, and the next row where a partial run starts or ends.
         std::int64_t next = c.height;
-        std::uint64_t on = 0;
+        std::vector<std::uint32_t>& looksOn = scratch.looksOn;
+        looksOn.clear();
         for (std::size_t i = 0; i < scratch.partial.size(); ++i) {
             const PixelRun& run = runs[scratch.partial[i]];
             next = std::min(next, run.top > y ? run.top : run.bottom > y ? run.bottom : c.height);
-            if (bRecall && run.top <= y && y < run.bottom)
-                on |= std::uint64_t(1) << i;
+            if (run.top <= y && y < run.bottom)
+                looksOn.push_back(scratch.partialLook[i]);
         }
-        // Rows with the same runs on them were painted alike: copy one of those.
-        const std::uint32_t* alike = nullptr;
-        for (std::size_t i = 0; bRecall && i < std::min(paintedCount, painted.size()) && !alike; ++i)
-            if (painted[i].runsOn == on)
-                alike = c.Row(painted[i].row);
-        std::uint32_t* row = c.Row(y);
-        if (alike) {
-            CopyRow(row, alike, c.width);
-        } else {
-            PaintRunsOnRow(row, y, runs);
-            painted[paintedCount % painted.size()] = {on, y};
-            ++paintedCount;
+        std::size_t slot = kSlots;
+        for (std::size_t i = 0; i < std::min(painted, kSlots) && slot == kSlots; ++i)
+            if (scratch.slotLooks[i] == looksOn)
+                slot = i;
+        if (slot == kSlots) {
+            slot = painted++ % kSlots;
+            scratch.slotLooks[slot] = looksOn;
+            PaintRunsOnRow(scratch.rows.data() + slot * std::size_t(c.width), y, runs);
         }
-        for (std::int64_t copy = y + 1; copy < next; ++copy)
-            CopyRow(c.Row(copy), row, c.width);
-        y = next;
+        const std::uint32_t* row = scratch.rows.data() + slot * std::size_t(c.width);
+        for (; y < next; ++y)
+            CopyRow(c.Row(y), row, c.width);
     }
 }
 
@@ -307,9 +326,20 @@ void PaintMask(const PixelCanvas& c, std::int64_t x, std::int64_t y, const std::
     for (std::int64_t row = rows.begin; row < rows.end; ++row) {
         const std::uint8_t* coverage = mask + (row - y) * maskWidth + (cols.begin - x);
         std::uint32_t* out = c.Row(row) + cols.begin;
-        // A select rather than a branch: glyph pixels come in no pattern a
-        // branch predictor could follow.
-        for (std::int64_t i = 0, n = cols.end - cols.begin; i < n; ++i)
+        // Eight bytes at a time are skipped where a glyph leaves them empty;
+        // otherwise a select rather than a branch: glyph pixels come in no
+        // pattern a branch predictor could follow.
+        const std::int64_t n = cols.end - cols.begin;
+        std::int64_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, coverage + i, sizeof eight);
+            if (eight == 0)
+                continue;
+            for (std::int64_t k = i; k < i + 8; ++k)
+                out[k] = coverage[k] ? pixel : out[k];
+        }
+        for (; i < n; ++i)
             out[i] = coverage[i] ? pixel : out[i];
     }
 }

@@ -44,13 +44,17 @@ bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
 // The runs to paint, and room that painting them keeps for next time.
 struct RunScratch {
     std::vector<PixelRun> runs;
-    std::vector<std::uint32_t> partial;  // the runs that do not span every row
+    std::vector<std::uint32_t> partial;      // the runs that do not span every row
+    std::vector<std::uint32_t> partialLook;  // which of looks each of those has
+    std::vector<PixelRun> looks;
+    std::vector<std::uint32_t> looksOn;
+    std::array<std::vector<std::uint32_t>, 4> slotLooks;  // the looks on each row in rows
+    std::vector<std::uint32_t> rows;                      // rows painted from the runs, to be copied
 };
 
 // Paints scratch.runs in order on a canvas that together they cover whole
-// (they are clipped to it in place). Rows that every run treats alike are
-// painted once, in the first of them, which stays in the first-level cache,
-// and copied to the others; so are later rows with the same runs on them.
+// (they are clipped to it in place). Rows that the runs paint alike are
+// painted once, aside, and copied.
 void PaintCoveringRuns(const PixelCanvas& canvas, RunScratch& scratch);
 
 // A 1-pixel line from (x0, y0) towards (x1, y1); the end point itself stays unpainted.
