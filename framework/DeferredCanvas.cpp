@@ -290,12 +290,13 @@ void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, 
     const std::uint32_t to = bandStart[std::size_t(band) + 1];
     std::uint32_t from = start.index;
     if (start.covered) {
-        // Room for the most runs the ops can give (a rectangle gives five),
-        // trimmed to those given.
+        // The runs are written into room kept from band to band, grown when
+        // it could not take the five runs of a rectangle.
         std::vector<PixelRun>& runs = scratch.runs;
-        runs.resize(std::size_t(to - from) * 5);
         std::size_t count = 0;
         for (; from < to; ++from) {
+            if (runs.size() < count + 5)
+                runs.resize(std::max<std::size_t>(64, runs.size() * 2));
             const Op& op = ops[bandOps[from]];
             if (op.kind == Kind::Fill) {
                 runs[count++] = {op.a - left, op.b - top, op.c - left, op.d - top, op.pixel};
@@ -309,7 +310,7 @@ void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, 
                 break;
             }
         }
-        runs.resize(count);
+        scratch.count = count;
         PaintCoveringRuns(area, scratch);
     }
     DrawOps(area, left, top, from, to);

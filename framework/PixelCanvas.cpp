@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -195,9 +196,9 @@ void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0
 
 namespace {
 
-void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const std::vector<PixelRun>& runs)
+void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const PixelRun* runs, std::size_t count)
 {
-    for (const PixelRun& run : runs) {
+    for (const PixelRun& run : std::span(runs, count)) {
         if (run.top > y || run.bottom <= y)
             continue;
         if (run.right - run.left == 1)
@@ -216,7 +217,7 @@ void FindLooks(std::int64_t height, RunScratch& scratch)
     scratch.partialLook.clear();
     scratch.looks.clear();
     std::int64_t spanningBefore = 0;
-    for (std::uint32_t i = 0; i < scratch.runs.size(); ++i) {
+    for (std::uint32_t i = 0; i < scratch.count; ++i) {
         const PixelRun& run = scratch.runs[i];
         if (run.top == 0 && run.bottom == height) {
             ++spanningBefore;
@@ -243,13 +244,13 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
     // Clipped once here, so that a row only has to ask which runs are on it.
     std::vector<PixelRun>& runs = scratch.runs;
     std::size_t kept = 0;
-    for (const PixelRun& run : runs) {
+    for (const PixelRun& run : std::span(runs.data(), scratch.count)) {
         const Span cols = ClipSpan(run.left, run.right, c.width);
         const Span rows = ClipSpan(run.top, run.bottom, c.height);
         if (!cols.IsEmpty() && !rows.IsEmpty())
             runs[kept++] = {cols.begin, rows.begin, cols.end, rows.end, run.pixel};
     }
-    runs.resize(kept);
+    scratch.count = kept;
     FindLooks(c.height, scratch);
 
     // Rows are painted aside, in memory that stays in the first-level cache,
@@ -276,7 +277,7 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
         if (slot == kSlots) {
             slot = painted++ % kSlots;
             scratch.slotLooks[slot] = looksOn;
-            PaintRunsOnRow(scratch.rows.data() + slot * std::size_t(c.width), y, runs);
+            PaintRunsOnRow(scratch.rows.data() + slot * std::size_t(c.width), y, runs.data(), kept);
         }
         const std::uint32_t* row = scratch.rows.data() + slot * std::size_t(c.width);
         for (; y < next; ++y)

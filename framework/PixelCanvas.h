@@ -43,7 +43,8 @@ bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
 
 // The runs to paint, and room that painting them keeps for next time.
 struct RunScratch {
-    std::vector<PixelRun> runs;
+    std::vector<PixelRun> runs;  // the first count of them; the rest is room
+    std::size_t count = 0;
     std::vector<std::uint32_t> partial;      // the runs that do not span every row
     std::vector<std::uint32_t> partialLook;  // which of looks each of those has
     std::vector<PixelRun> looks;
@@ -52,7 +53,7 @@ struct RunScratch {
     std::vector<std::uint32_t> rows;                      // rows painted from the runs, to be copied
 };
 
-// Paints scratch.runs in order on a canvas that together they cover whole
+// Paints the runs of scratch in order on a canvas that together they cover whole
 // (they are clipped to it in place). Rows that the runs paint alike are
 // painted once, aside, and copied.
 void PaintCoveringRuns(const PixelCanvas& canvas, RunScratch& scratch);
