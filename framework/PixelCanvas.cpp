@@ -256,7 +256,7 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
     // Rows are painted aside, in memory that stays in the first-level cache,
     // and copied from there; a row whose partial runs have the same looks, in
     // the same order, as one painted before is that row again.
-    constexpr std::size_t kSlots = 4;
+    constexpr std::size_t kSlots = std::tuple_size_v<decltype(scratch.slotLooks)>;
     scratch.rows.resize(kSlots * std::size_t(c.width));
     std::size_t painted = 0;
     for (std::int64_t y = 0; y < c.height;) {
