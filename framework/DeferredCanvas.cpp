@@ -49,15 +49,11 @@ struct DeferredCanvas::List {
                        std::int64_t bottom) const;
     void DrawOps(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::uint32_t from,
                  std::uint32_t to) const;
-    void DrawChain(const PixelCanvas& area, std::int64_t left, std::int64_t top, const Op& chain) const;
     void DrawBand(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::int64_t band, Start start);
 
     std::vector<Op> ops;
     std::vector<std::uint8_t> masks;
-    struct Point {
-        std::int64_t x, y;
-    };
-    std::vector<Point> points;  // the chains'
+    std::vector<PixelPoint> points;  // the chains'
     // After SortIntoBands: the ops of band i are bandOps[bandStart[i]..bandStart[i + 1]-1],
     // in the order they were queued.
     std::vector<std::uint32_t> bandStart;
@@ -124,10 +120,10 @@ void DeferredCanvas::Release()
         m_pList.reset();
 }
 
-bool DeferredCanvas::IsFull() const
+void DeferredCanvas::Queued(const List& list)
 {
-    return m_pList && (m_pList->ops.size() >= kMaxQueuedOps || m_pList->masks.size() >= kMaxQueuedMaskBytes ||
-                       m_pList->points.size() >= kMaxQueuedPoints);
+    m_bFull = list.ops.size() >= kMaxQueuedOps || list.masks.size() >= kMaxQueuedMaskBytes ||
+              list.points.size() >= kMaxQueuedPoints;
 }
 
 void DeferredCanvas::Discard()
@@ -135,6 +131,7 @@ void DeferredCanvas::Discard()
     if (m_pList)
         Release();
     m_bCopiedOut = false;
+    m_bFull = false;
 }
 
 void DeferredCanvas::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
@@ -142,7 +139,9 @@ void DeferredCanvas::Fill(std::int64_t left, std::int64_t top, std::int64_t righ
 {
     if (right <= left || bottom <= top)
         return;
-    Pending().ops.push_back({List::Kind::Fill, pixel, 0, left, top, right, bottom});
+    List& list = Pending();
+    list.ops.push_back({List::Kind::Fill, pixel, 0, left, top, right, bottom});
+    Queued(list);
 }
 
 void DeferredCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
@@ -150,7 +149,9 @@ void DeferredCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t
 {
     if (right <= left || bottom <= top)
         return;
-    Pending().ops.push_back({List::Kind::Rectangle, pen, brush, left, top, right, bottom});
+    List& list = Pending();
+    list.ops.push_back({List::Kind::Rectangle, pen, brush, left, top, right, bottom});
+    Queued(list);
 }
 
 void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
@@ -159,9 +160,9 @@ void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std
     if (x0 == x1 && y0 == y1)
         return;
     List& list = Pending();
-    if (!list.ops.empty() && list.ops.back().pixel == pixel && list.Extend(list.ops.back(), x0, y0, x1, y1))
-        return;
-    list.ops.push_back({List::Kind::Line, pixel, 0, x0, y0, x1, y1});
+    if (list.ops.empty() || list.ops.back().pixel != pixel || !list.Extend(list.ops.back(), x0, y0, x1, y1))
+        list.ops.push_back({List::Kind::Line, pixel, 0, x0, y0, x1, y1});
+    Queued(list);
 }
 
 // Adds the line from (x0, y0) to (x1, y1) to op when op is a line or chain
@@ -193,6 +194,7 @@ void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* ma
     const auto offset = std::uint32_t(list.masks.size());  // the list is drawn long before 4 GB
     list.masks.insert(list.masks.end(), mask, mask + std::size_t(maskWidth) * std::size_t(maskHeight));
     list.ops.push_back({List::Kind::Mask, pixel, offset, x, y, maskWidth, maskHeight});
+    Queued(list);
 }
 
 
@@ -261,24 +263,9 @@ void DeferredCanvas::List::DrawOps(const PixelCanvas& area, std::int64_t left, s
             PaintMask(area, op.a - left, op.b - top, masks.data() + op.extra, int(op.c), int(op.d), op.pixel);
             break;
         case Kind::Chain:
-            DrawChain(area, left, top, op);
+            DrawPolylineExcludingEnds(area, points.data() + op.extra, std::size_t(op.a), -left, -top, op.pixel);
             break;
         }
-    }
-}
-
-// Only the chain's lines that may reach the area's rows are drawn.
-void DeferredCanvas::List::DrawChain(const PixelCanvas& area, std::int64_t left, std::int64_t top,
-                                     const Op& chain) const
-{
-    const Point* p = points.data() + chain.extra;
-    const std::int64_t bottom = top + area.height;
-    for (std::int64_t i = 1; i < chain.a; ++i) {
-        const Point& from = p[i - 1];
-        const Point& to = p[i];
-        if (std::max(from.y, to.y) < top || std::min(from.y, to.y) >= bottom)
-            continue;
-        DrawLineExcludingEnd(area, from.x - left, from.y - top, to.x - left, to.y - top, chain.pixel);
     }
 }
 

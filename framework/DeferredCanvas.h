@@ -13,10 +13,12 @@
 
 class DeferredCanvas {
 public:
-    // Rows a band holds (a power of two): 64 rows of a 640-pixel bitmap are
-    // 160 KB, inside the second-level cache. Measured on the graph: 32 to 128
-    // are about equal; 8 or 16 lose more to work per band than they gain.
-    static constexpr int kBandRows = 64;
+    // Rows a band holds (a power of two): 128 rows of a 640-pixel bitmap are
+    // 320 KB, inside a second-level cache of half a megabyte. Measured on the
+    // graph: 128 a little ahead of 64, as a chain of lines or an op over
+    // several bands is looked at once per band; 8 or 16 lose more to work per
+    // band than they gain.
+    static constexpr int kBandRows = 128;
 
     DeferredCanvas();
     ~DeferredCanvas();
@@ -25,7 +27,7 @@ public:
 
     bool HasPending() const { return m_pList != nullptr; }
     // So much is queued that it should be drawn before more is added.
-    bool IsFull() const;
+    bool IsFull() const { return m_bFull; }
     // The queued drawing has been copied out once and not yet done in the bitmap.
     bool WasCopiedOut() const { return m_bCopiedOut; }
 
@@ -54,8 +56,10 @@ public:
 
 private:
     List& Pending();
+    void Queued(const List& list);
     void Release();
 
     std::unique_ptr<List> m_pList;  // only while something is queued
     bool m_bCopiedOut = false;
+    bool m_bFull = false;
 };

@@ -123,15 +123,6 @@ PixelCanvas CBitmap::CanvasAsItIs() const
     return canvas;
 }
 
-// Drawing that was copied out is done in the bitmap before more is queued, so
-// that a bitmap kept and drawn on again is drawn at most twice.
-DeferredCanvas& CBitmap::Drawing()
-{
-    if (m_drawing.IsFull() || m_drawing.WasCopiedOut())
-        FlushDrawing();
-    return m_drawing;
-}
-
 void CBitmap::FlushDrawing() const
 {
     if (m_drawing.HasPending())

@@ -77,8 +77,15 @@ private:
     PixelCanvas Canvas() const;
     // The same without doing the queued drawing: for the drawing itself.
     PixelCanvas CanvasAsItIs() const;
-    // Drawing on a memory surface is queued here and done when the pixels are needed.
-    DeferredCanvas& Drawing();
+    // Drawing on a memory surface is queued here and done when the pixels are
+    // needed. Drawing that was copied out is done in the bitmap before more is
+    // queued, so that a bitmap kept and drawn on again is drawn at most twice.
+    DeferredCanvas& Drawing()
+    {
+        if (m_drawing.IsFull() || m_drawing.WasCopiedOut())
+            FlushDrawing();
+        return m_drawing;
+    }
     void FlushDrawing() const;
     // Puts into target what CopyPixels would from the finished pixels, after
     // trimming copy to both; false when nothing of it is left.

@@ -179,8 +179,10 @@ bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
     return true;
 }
 
-void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                          std::int64_t y1, std::uint32_t pixel)
+namespace {
+
+inline void DrawLine(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                     std::uint32_t pixel)
 {
     if (std::min(x0, x1) >= 0 && std::max(x0, x1) < c.width && std::min(y0, y1) >= 0 &&
         std::max(y0, y1) < c.height) {
@@ -192,6 +194,28 @@ void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0
         FillPixels(c, run.left, run.top, run.right, run.bottom, pixel);
     else
         DrawSlanted(c, x0, y0, x1 - x0, y1 - y0, pixel);
+}
+
+}  // namespace
+
+void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                          std::int64_t y1, std::uint32_t pixel)
+{
+    DrawLine(c, x0, y0, x1, y1, pixel);
+}
+
+// A line none of whose rows are on the canvas is passed over at once.
+void DrawPolylineExcludingEnds(const PixelCanvas& c, const PixelPoint* points, std::size_t count,
+                               std::int64_t dx, std::int64_t dy, std::uint32_t pixel)
+{
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::int64_t y0 = points[i - 1].y + dy;
+        const std::int64_t y1 = points[i].y + dy;
+        if (std::max(y0, y1) < 0 || std::min(y0, y1) >= c.height)
+            continue;
+        const std::int64_t x0 = points[i - 1].x + dx;
+        DrawLine(c, x0, y0, points[i].x + dx, y1, pixel);
+    }
 }
 
 namespace {

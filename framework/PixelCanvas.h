@@ -62,6 +62,14 @@ void PaintCoveringRuns(const PixelCanvas& canvas, RunScratch& scratch);
 void DrawLineExcludingEnd(const PixelCanvas& canvas, std::int64_t x0, std::int64_t y0,
                           std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
 
+// Lines from each of count points to the next, each drawn as
+// DrawLineExcludingEnd draws it, every point first moved by (dx, dy).
+struct PixelPoint {
+    std::int64_t x, y;
+};
+void DrawPolylineExcludingEnds(const PixelCanvas& canvas, const PixelPoint* points, std::size_t count,
+                               std::int64_t dx, std::int64_t dy, std::uint32_t pixel);
+
 // A copy of w x h pixels from (xSrc, ySrc) of one bitmap to (x, y) of another.
 struct CopyRect {
     std::int64_t x, y, w, h, xSrc, ySrc;

@@ -229,4 +229,20 @@ TEST(DeferredCanvas, NothingDrawnQueuesNothing)
     EXPECT_FALSE(queue.HasPending());
 }
 
+// However long a run of LineTo calls, the queue says when it should be drawn
+// before it takes more, and drawing it empties it.
+TEST(DeferredCanvas, ALongChainOfLinesFillsTheQueue)
+{
+    DeferredCanvas queue;
+    int lines = 0;
+    for (; !queue.IsFull() && lines < 1'000'000; ++lines)
+        queue.Line(lines % kWidth, lines % 2 * 9, (lines + 1) % kWidth, (lines + 1) % 2 * 9, 0xFF00FF00u);
+    EXPECT_TRUE(queue.IsFull());
+    EXPECT_LT(lines, 1'000'000);
+    Pixels pixels;
+    queue.Flush(pixels.canvas);
+    EXPECT_FALSE(queue.IsFull());
+    EXPECT_EQ(pixels.canvas.Row(0)[0], 0xFF00FF00u);
+}
+
 }  // namespace
