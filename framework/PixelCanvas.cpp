@@ -214,7 +214,14 @@ void DrawPolylineExcludingEnds(const PixelCanvas& c, const PixelPoint* points, s
         if (std::max(y0, y1) < 0 || std::min(y0, y1) >= c.height)
             continue;
         const std::int64_t x0 = points[i - 1].x + dx;
-        DrawLine(c, x0, y0, points[i].x + dx, y1, pixel);
+        const std::int64_t x1 = points[i].x + dx;
+        // A line of one step, as most of a trace is, paints its start alone.
+        if (std::uint64_t(x1 - x0 + 1) <= 2 && std::uint64_t(y1 - y0 + 1) <= 2 && (x1 != x0 || y1 != y0)) {
+            if (x0 >= 0 && x0 < c.width && y0 >= 0 && y0 < c.height)
+                c.Row(y0)[x0] = pixel;
+            continue;
+        }
+        DrawLine(c, x0, y0, x1, y1, pixel);
     }
 }
 

@@ -229,6 +229,18 @@ TEST(DeferredCanvas, NothingDrawnQueuesNothing)
     EXPECT_FALSE(queue.HasPending());
 }
 
+TEST(PixelCanvas, APolylineDrawsEachOfItsLinesAsThatLineAlone)
+{
+    const PixelPoint points[] = {{-3, 2}, {0, 3}, {1, 3}, {1, 3}, {2, 2}, {2, 1}, {40, 140}, {41, 141}, {41, 170},
+                                 {69, 149}, {70, 148}, {68, 30}, {67, 29}, {67, 30}, {67, 30}};
+    Pixels expected, drawn;
+    for (std::size_t i = 1; i < std::size(points); ++i)
+        DrawLineExcludingEnd(expected.canvas, points[i - 1].x - 1, points[i - 1].y + 2, points[i].x - 1,
+                             points[i].y + 2, 0xFF00FF00u);
+    DrawPolylineExcludingEnds(drawn.canvas, points, std::size(points), -1, 2, 0xFF00FF00u);
+    EXPECT_EQ(drawn.data, expected.data);
+}
+
 // However long a run of LineTo calls, the queue says when it should be drawn
 // before it takes more, and drawing it empties it.
 TEST(DeferredCanvas, ALongChainOfLinesFillsTheQueue)
