@@ -1,6 +1,7 @@
 #include "framework/PixelCanvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -290,17 +291,29 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
     constexpr std::size_t kSlots = std::tuple_size_v<decltype(scratch.slotLooks)>;
     scratch.rows.resize(kSlots * std::size_t(c.width));
     std::size_t painted = 0;
+    // The rows where partial runs start or end, in order: at each, the runs
+    // there are turned on or off.
+    std::vector<RunScratch::Toggle>& toggles = scratch.toggles;
+    toggles.clear();
+    for (std::uint32_t i = 0; i < scratch.partial.size(); ++i) {
+        toggles.push_back({runs[scratch.partial[i]].top, i});
+        toggles.push_back({runs[scratch.partial[i]].bottom, i});
+    }
+    std::sort(toggles.begin(), toggles.end(),
+              [](const RunScratch::Toggle& a, const RunScratch::Toggle& b) { return a.row < b.row; });
+    std::vector<std::uint64_t>& on = scratch.partialOn;
+    on.assign((scratch.partial.size() + 63) / 64, 0);
+    std::size_t t = 0;
     for (std::int64_t y = 0; y < c.height;) {
-        // The looks on row y, and the next row where a partial run starts or ends.
-        std::int64_t next = c.height;
+        for (; t < toggles.size() && toggles[t].row == y; ++t)
+            on[toggles[t].partial / 64] ^= std::uint64_t(1) << (toggles[t].partial % 64);
+        const std::int64_t next = t < toggles.size() ? toggles[t].row : c.height;
+        // The looks on rows y..next-1, in the order of their runs.
         std::vector<std::uint32_t>& looksOn = scratch.looksOn;
         looksOn.clear();
-        for (std::size_t i = 0; i < scratch.partial.size(); ++i) {
-            const PixelRun& run = runs[scratch.partial[i]];
-            next = std::min(next, run.top > y ? run.top : run.bottom > y ? run.bottom : c.height);
-            if (run.top <= y && y < run.bottom)
-                looksOn.push_back(scratch.partialLook[i]);
-        }
+        for (std::size_t word = 0; word < on.size(); ++word)
+            for (std::uint64_t bits = on[word]; bits != 0; bits &= bits - 1)
+                looksOn.push_back(scratch.partialLook[word * 64 + std::size_t(std::countr_zero(bits))]);
         std::size_t slot = kSlots;
         for (std::size_t i = 0; i < std::min(painted, kSlots) && slot == kSlots; ++i)
             if (scratch.slotLooks[i] == looksOn)

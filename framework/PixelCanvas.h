@@ -49,6 +49,12 @@ struct RunScratch {
     std::vector<std::uint32_t> partialLook;  // which of looks each of those has
     std::vector<PixelRun> looks;
     std::vector<std::uint32_t> looksOn;
+    struct Toggle {
+        std::int64_t row;
+        std::uint32_t partial;  // which of partial starts or ends there
+    };
+    std::vector<Toggle> toggles;
+    std::vector<std::uint64_t> partialOn;  // a bit for each of partial
     std::array<std::vector<std::uint32_t>, 4> slotLooks;  // the looks on each row in rows
     std::vector<std::uint32_t> rows;                      // rows painted from the runs, to be copied
 };
