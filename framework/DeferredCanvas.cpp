@@ -18,7 +18,7 @@ struct DeferredCanvas::List {
         // Chain: where its points start in points.
         std::uint32_t extra;
         // Fill, Rectangle: left, top, right, bottom. Line: x0, y0, x1, y1. Mask: x, y, width, height.
-        // Chain: how many points, the least y, the last point's x, the greatest y.
+        // Chain: how many points, the least y, unused, the greatest y.
         std::int64_t a, b, c, d;
 
         // The rows it may touch: first..end-1.
@@ -173,14 +173,13 @@ bool DeferredCanvas::List::Extend(Op& op, std::int64_t x0, std::int64_t y0, std:
         const auto start = std::uint32_t(points.size());  // the list is drawn long before 4 G points
         points.push_back({op.a, op.b});
         points.push_back({x0, y0});
-        op = {Kind::Chain, op.pixel, start, 2, std::min(op.b, y0), x0, std::max(op.b, y0)};
-    } else if (op.kind != Kind::Chain || op.c != x0 || points.back().y != y0) {
+        op = {Kind::Chain, op.pixel, start, 2, std::min(op.b, y0), 0, std::max(op.b, y0)};
+    } else if (op.kind != Kind::Chain || points.back().x != x0 || points.back().y != y0) {
         return false;
     }
     points.push_back({x1, y1});
     ++op.a;
     op.b = std::min(op.b, y1);
-    op.c = x1;
     op.d = std::max(op.d, y1);
     return true;
 }

@@ -180,10 +180,8 @@ bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
     return true;
 }
 
-namespace {
-
-inline void DrawLine(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-                     std::uint32_t pixel)
+void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                          std::int64_t y1, std::uint32_t pixel)
 {
     if (std::min(x0, x1) >= 0 && std::max(x0, x1) < c.width && std::min(y0, y1) >= 0 &&
         std::max(y0, y1) < c.height) {
@@ -195,14 +193,6 @@ inline void DrawLine(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std
         FillPixels(c, run.left, run.top, run.right, run.bottom, pixel);
     else
         DrawSlanted(c, x0, y0, x1 - x0, y1 - y0, pixel);
-}
-
-}  // namespace
-
-void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                          std::int64_t y1, std::uint32_t pixel)
-{
-    DrawLine(c, x0, y0, x1, y1, pixel);
 }
 
 // A line none of whose rows are on the canvas is passed over at once.
@@ -222,7 +212,7 @@ void DrawPolylineExcludingEnds(const PixelCanvas& c, const PixelPoint* points, s
                 c.Row(y0)[x0] = pixel;
             continue;
         }
-        DrawLine(c, x0, y0, x1, y1, pixel);
+        DrawLineExcludingEnd(c, x0, y0, x1, y1, pixel);
     }
 }
 
@@ -255,13 +245,8 @@ void FindLooks(std::int64_t height, RunScratch& scratch)
             ++spanningBefore;
             continue;
         }
-        // A look is kept as a run whose top counts the spanning runs before it.
-        const PixelRun look{run.left, spanningBefore, run.right, 0, run.pixel};
-        std::uint32_t id = 0;
-        while (id < scratch.looks.size() &&
-               (scratch.looks[id].left != look.left || scratch.looks[id].right != look.right ||
-                scratch.looks[id].top != look.top || scratch.looks[id].pixel != look.pixel))
-            ++id;
+        const RunScratch::Look look{run.left, run.right, spanningBefore, run.pixel};
+        const auto id = std::uint32_t(std::find(scratch.looks.begin(), scratch.looks.end(), look) - scratch.looks.begin());
         if (id == scratch.looks.size())
             scratch.looks.push_back(look);
         scratch.partial.push_back(i);

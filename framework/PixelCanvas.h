@@ -47,7 +47,14 @@ struct RunScratch {
     std::size_t count = 0;
     std::vector<std::uint32_t> partial;      // the runs that do not span every row
     std::vector<std::uint32_t> partialLook;  // which of looks each of those has
-    std::vector<PixelRun> looks;
+    // What a partial run paints on its rows: its columns and pixel, after so
+    // many of the runs that span every row.
+    struct Look {
+        std::int64_t left, right, spanningBefore;
+        std::uint32_t pixel;
+        bool operator==(const Look&) const = default;
+    };
+    std::vector<Look> looks;
     std::vector<std::uint32_t> looksOn;
     struct Toggle {
         std::int64_t row;

@@ -112,6 +112,13 @@ const Scene kScenes[] = {
          p.line(12, 0, 12, 150, 0xFF0000F1u);  // over the rectangles, in another colour
          p.fill(0, 70, 70, 71, 0xFF555555u);
      }},
+    {"sameLinesOnEitherSideOfALineOverEveryRow",
+     [](const Painter& p) {
+         p.fill(0, 0, 70, 150, 0xFF000000u);
+         p.line(0, 20, 70, 20, 0xFFFF0000u);    // under the blue line
+         p.line(30, -5, 30, 200, 0xFF0000FFu);  // over every row of any band
+         p.line(0, 40, 70, 40, 0xFFFF0000u);    // over it
+     }},
     {"moreStraightOpsThanRowsRemembered",
      [](const Painter& p) {
          p.rect(0, 0, 70, 150, 0xFF101010u, 0xFF202020u);
