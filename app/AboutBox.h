@@ -1,6 +1,6 @@
 #pragma once
 // The About box: what the program is, who made it, and an OK button.
-#include "framework/Dialog.h"
+#include "framework/dialogs/Dialog.h"
 
 class CAboutBox : public CDialog {
 public:

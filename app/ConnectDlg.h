@@ -1,6 +1,6 @@
 #pragma once
 // The dialog in which the user picks the port and the baud rate to connect with.
-#include "framework/Dialog.h"
+#include "framework/dialogs/Dialog.h"
 
 class CConnectDlg : public CDialog {
 public:

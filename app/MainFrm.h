@@ -1,7 +1,7 @@
 #pragma once
 // The main window: fixed size and place, menu, one-pane status bar, the view.
-#include "framework/FrameWnd.h"
-#include "framework/StatusBar.h"
+#include "framework/docview/FrameWnd.h"
+#include "framework/windows/StatusBar.h"
 
 class CMainFrame : public CFrameWnd {
 public:

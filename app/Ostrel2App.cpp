@@ -3,8 +3,8 @@
 #include "app/AboutBox.h"
 #include "app/MainFrm.h"
 #include "app/Ostrel2Doc.h"
-#include "framework/CommandLineInfo.h"
-#include "framework/DocTemplate.h"
+#include "framework/docview/CommandLineInfo.h"
+#include "framework/docview/DocTemplate.h"
 #include "res/resource.h"
 #include "view/Ostrel2View.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one application object.
-#include "framework/WinApp.h"
+#include "framework/docview/WinApp.h"
 
 class COstrel2App : public CWinApp {
 public:

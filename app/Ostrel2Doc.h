@@ -1,6 +1,6 @@
 #pragma once
 // The document: it holds nothing, and nothing marks it modified.
-#include "framework/Document.h"
+#include "framework/docview/Document.h"
 
 class COstrel2Doc : public CDocument {
 public:

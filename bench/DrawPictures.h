@@ -1,7 +1,7 @@
 #pragma once
 // The graph of the view drawn with QPainter: the drawing benchmark's reference
 // picture beside the view's own OnDraw.
-#include "framework/AfxTypes.h"
+#include "framework/core/AfxTypes.h"
 
 #include <array>
 

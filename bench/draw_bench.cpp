@@ -11,8 +11,8 @@
 #ifndef OSTREL2_BENCH_VIEW
 #error "the drawing benchmark measures the view's OnDraw: build it with view/"
 #endif
-#include "framework/DC.h"
-#include "framework/Wnd.h"
+#include "framework/gdi/DC.h"
+#include "framework/windows/Wnd.h"
 #include "view/Ostrel2View.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 
 // Dialog templates 100 and 130 with the list data of 130.
 void AddDialogResources(ResourceSet& set);

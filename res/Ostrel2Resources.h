@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 
 // Every resource table of the application, built once.
 const ResourceSet& Ostrel2Resources();

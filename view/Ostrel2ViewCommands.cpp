@@ -2,7 +2,7 @@
 #include "view/Ostrel2View.h"
 
 #include "app/ConnectDlg.h"
-#include "framework/MessageBox.h"
+#include "framework/dialogs/MessageBox.h"
 #include "link/BoardSession.h"
 
 namespace {

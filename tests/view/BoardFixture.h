@@ -3,7 +3,7 @@
 // modal dialog and message box answered by the test.
 #include "ViewFixture.h"
 #include "app/ConnectDlg.h"
-#include "framework/MessageBox.h"
+#include "framework/dialogs/MessageBox.h"
 #include "SimulatorProcess.h"
 #include "TempFolder.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A view in a top-level window of the frame's client size, with the
 // application's resources, and helpers to draw it into a memory surface.
-#include "framework/DC.h"
-#include "framework/Wnd.h"
+#include "framework/gdi/DC.h"
+#include "framework/windows/Wnd.h"
 #include "res/Ostrel2Resources.h"
 #include "view/Ostrel2View.h"
 

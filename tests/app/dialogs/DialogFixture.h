@@ -2,7 +2,7 @@
 // The application's dialog resources installed, and a driver for the real dialogs.
 #include "ModalDriver.h"
 
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 #include "res/DialogResources.h"
 
 #include <gtest/gtest.h>

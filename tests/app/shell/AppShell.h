@@ -5,7 +5,7 @@
 #include "app/MainFrm.h"
 #include "app/Ostrel2App.h"
 #include "app/Ostrel2Doc.h"
-#include "framework/MessageBox.h"
+#include "framework/dialogs/MessageBox.h"
 #include "view/Ostrel2View.h"
 #include "TempFolder.h"
 

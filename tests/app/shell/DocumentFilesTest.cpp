@@ -2,7 +2,7 @@
 // dialogs answered by the test; the recent-file list as the profile holds it.
 #include "AppShell.h"
 
-#include "framework/DocTemplate.h"
+#include "framework/docview/DocTemplate.h"
 #include "res/resource.h"
 
 #include <QApplication>

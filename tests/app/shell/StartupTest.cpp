@@ -2,7 +2,7 @@
 // caption, the command line, and a profile that cannot be used.
 #include "AppShell.h"
 
-#include "framework/DocTemplate.h"
+#include "framework/docview/DocTemplate.h"
 #include "res/Maker.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 
-#include "framework/Dialog.h"
-#include "framework/Resources.h"
-#include "framework/WinApp.h"
+#include "framework/dialogs/Dialog.h"
+#include "framework/core/Resources.h"
+#include "framework/docview/WinApp.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "framework/DialogUnits.h"
-#include "framework/Resources.h"
+#include "framework/dialogs/DialogUnits_p.h"
+#include "framework/core/Resources.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include "framework/MessageBox.h"
-#include "framework/Resources.h"
+#include "framework/dialogs/MessageBox.h"
+#include "framework/core/Resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // Runs every modal dialog and message box for real and acts on it, once it is
 // up, with the next script in line: tests press real keys on the real window.
-#include "framework/MessageBox.h"
+#include "framework/dialogs/MessageBox.h"
 
 #include <QtTest/QTest>
 

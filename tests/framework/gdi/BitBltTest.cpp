@@ -2,7 +2,7 @@
 // window's surface per call.
 #include "MemorySurface.h"
 
-#include "framework/Wnd.h"
+#include "framework/windows/Wnd.h"
 
 #include <QWidget>
 

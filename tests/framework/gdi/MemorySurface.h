@@ -1,7 +1,7 @@
 #pragma once
 // A memory drawing surface with its own bitmap, painted one known colour first,
 // and the checks the drawing tests make on its pixels.
-#include "framework/DC.h"
+#include "framework/gdi/DC.h"
 
 #include <QColor>
 #include <QImage>

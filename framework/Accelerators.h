@@ -1,8 +1,0 @@
-#pragma once
-// Accelerator table entries as Qt key sequences.
-#include "framework/Resources.h"
-
-#include <QKeySequence>
-
-// The keys of one entry; empty for a key Qt has no name for.
-QKeySequence AfxAccelKeySequence(const AccelResource& accel);

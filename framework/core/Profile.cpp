@@ -1,0 +1,195 @@
+#include "framework/core/Profile_p.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    const char* space = " \t\r";
+    const size_t first = s.find_first_not_of(space);
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(space) - first + 1);
+}
+
+// Names in the profile are matched without regard to case, as the original platform does.
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The whole file, or nullopt with errno set. ENOENT means there is none.
+std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || text.size() + size_t(n) > maxBytes) {
+            const int error = n < 0 ? errno : EFBIG;
+            ::close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CProfile::Load()
+{
+    m_sections.clear();
+    m_bWritable = true;
+    if (m_path.empty())
+        return false;
+    std::optional<std::string> text = ReadFile(m_path, kMaxProfileBytes);
+    if (!text) {
+        // No file yet is an empty profile; any other failure keeps the file untouched.
+        m_bWritable = errno == ENOENT;
+        return m_bWritable;
+    }
+    Parse(*text);
+    return true;
+}
+
+void CProfile::Parse(const std::string& text)
+{
+    m_sections.push_back(Section{});
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string raw = text.substr(start, end - start);
+        start = end + 1;
+        const std::string line = Trim(raw);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            m_sections.push_back(Section{Trim(line.substr(1, line.size() - 2)), {}});
+            continue;
+        }
+        const size_t equals = line.find('=');
+        const bool isEntry = equals != std::string::npos && equals > 0 && line.front() != ';'
+                             && line.front() != '#';
+        if (isEntry)
+            m_sections.back().lines.push_back(
+                Line{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), raw});
+        else
+            m_sections.back().lines.push_back(Line{std::string(), std::string(), raw});
+    }
+}
+
+bool CProfile::Save() const
+{
+    if (m_path.empty() || !m_bWritable)
+        return false;
+    std::string text;
+    for (const Section& section : m_sections) {
+        if (section.name.empty() && section.lines.empty())
+            continue;
+        if (!section.name.empty())
+            text += "[" + section.name + "]\n";
+        for (const Line& line : section.lines)
+            text += line.entry.empty() ? line.raw + "\n" : line.entry + "=" + line.value + "\n";
+    }
+    std::error_code error;
+    const std::filesystem::path path(m_path);
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), error);
+    const std::string temporary = m_path + ".tmp";
+    int fd;
+    do {
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+CProfile::Section* CProfile::FindSection(const std::string& name)
+{
+    auto it = std::find_if(m_sections.begin(), m_sections.end(),
+                           [&](const Section& s) { return !s.name.empty() && SameName(s.name, name); });
+    return it == m_sections.end() ? nullptr : &*it;
+}
+
+const CProfile::Section* CProfile::FindSection(const std::string& name) const
+{
+    return const_cast<CProfile*>(this)->FindSection(name);
+}
+
+std::optional<std::string> CProfile::GetString(const std::string& section, const std::string& entry) const
+{
+    const Section* pSection = FindSection(section);
+    if (!pSection)
+        return std::nullopt;
+    for (const Line& line : pSection->lines) {
+        if (!line.entry.empty() && SameName(line.entry, entry))
+            return line.value;
+    }
+    return std::nullopt;
+}
+
+void CProfile::SetString(const std::string& section, const std::string& entry, const std::string& value)
+{
+    // A value is one line: line breaks in it would start new entries.
+    std::string oneLine = value;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
+    Section* pSection = FindSection(section);
+    if (!pSection) {
+        m_sections.push_back(Section{section, {}});
+        pSection = &m_sections.back();
+    }
+    for (Line& line : pSection->lines) {
+        if (!line.entry.empty() && SameName(line.entry, entry)) {
+            line.value = oneLine;
+            return;
+        }
+    }
+    pSection->lines.push_back(Line{entry, oneLine, std::string()});
+}
+
+void CProfile::DeleteSection(const std::string& section)
+{
+    std::erase_if(m_sections, [&](const Section& s) { return !s.name.empty() && SameName(s.name, section); });
+}

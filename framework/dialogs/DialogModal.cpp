@@ -1,0 +1,73 @@
+#include "framework/dialogs/DialogModal_p.h"
+
+#include "framework/docview/WinApp.h"
+#include "framework/windows/Wnd.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+QWidget* OwnerWindow(CWnd* pOwner)
+{
+    QWidget* peer = pOwner ? pOwner->GetPeer() : nullptr;
+    return peer ? peer->window() : nullptr;
+}
+
+void CentreOver(QDialog* pDialog, QWidget* pOwnerWindow)
+{
+    QRect area;
+    if (pOwnerWindow)
+        area = pOwnerWindow->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    const QSize size = pDialog->frameGeometry().size();
+    pDialog->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+}  // namespace
+
+CWnd* AfxGetModalOwner(CWnd* pParent)
+{
+    return pParent ? pParent : AfxGetMainWnd();
+}
+
+int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
+{
+    QWidget* ownerWindow = OwnerWindow(pOwner);
+    QPointer<QWidget> ownerAlive(ownerWindow);
+    // Only an owner that took input before is given it back afterwards.
+    const bool bReenable = ownerWindow && pOwner->IsWindowEnabled();
+    if (bReenable)
+        pOwner->EnableWindow(FALSE);
+
+    // A top-level of its own: a disabled Qt parent would disable the dialog too.
+    pDialog->setWindowModality(Qt::ApplicationModal);
+    // Closing a modal window never ends the application, even with no other window open.
+    pDialog->setAttribute(Qt::WA_QuitOnClose, false);
+    pDialog->ensurePolished();
+    pDialog->adjustSize();
+    if (ownerWindow) {
+        pDialog->winId();
+        if (QWindow* handle = pDialog->windowHandle())
+            handle->setTransientParent(ownerWindow->windowHandle());
+    }
+    CentreOver(pDialog, ownerWindow);
+
+    const int result = pDialog->exec();
+
+    if (bReenable && ownerAlive)
+        pOwner->EnableWindow(TRUE);
+    // The owner takes the keyboard back from the closed dialog; nothing else
+    // would hand it back where no window manager does.
+    QWidget* active = QApplication::activeWindow();
+    if (ownerAlive && (!active || active == pDialog))
+        ownerWindow->activateWindow();
+    return result;
+}

@@ -1,0 +1,75 @@
+#include "framework/docview/CommandLineInfo.h"
+
+#include <cstring>
+#include <strings.h>
+
+void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast)
+{
+    if (!pszParam)
+        pszParam = "";
+    if (bFlag)
+        ParseParamFlag(pszParam);
+    else
+        ParseParamNotFlag(pszParam);
+    ParseLast(bLast);
+}
+
+void CCommandLineInfo::ParseParamFlag(const char* pszParam)
+{
+    // The flag words are matched as the original framework matches them:
+    // exactly, except the two removal forms.
+    if (std::strcmp(pszParam, "pt") == 0) {
+        m_nShellCommand = FilePrintTo;
+    } else if (std::strcmp(pszParam, "p") == 0) {
+        m_nShellCommand = FilePrint;
+    } else if (strcasecmp(pszParam, "Unregister") == 0 || strcasecmp(pszParam, "Unregserver") == 0) {
+        m_nShellCommand = AppUnregister;
+    } else if (std::strcmp(pszParam, "dde") == 0) {
+        m_nShellCommand = FileDDE;
+    } else if (std::strcmp(pszParam, "Embedding") == 0) {
+        m_bRunEmbedded = TRUE;
+        m_bShowSplash = FALSE;
+    } else if (std::strcmp(pszParam, "Automation") == 0) {
+        m_bRunAutomated = TRUE;
+        m_bShowSplash = FALSE;
+    }
+}
+
+void CCommandLineInfo::ParseParamNotFlag(const char* pszParam)
+{
+    if (m_strFileName.IsEmpty())
+        m_strFileName = pszParam;
+    else if (m_nShellCommand == FilePrintTo && m_strPrinterName.IsEmpty())
+        m_strPrinterName = pszParam;
+    else if (m_nShellCommand == FilePrintTo && m_strDriverName.IsEmpty())
+        m_strDriverName = pszParam;
+    else if (m_nShellCommand == FilePrintTo && m_strPortName.IsEmpty())
+        m_strPortName = pszParam;
+}
+
+void CCommandLineInfo::ParseLast(BOOL bLast)
+{
+    if (!bLast)
+        return;
+    if (m_nShellCommand == FileNew && !m_strFileName.IsEmpty())
+        m_nShellCommand = FileOpen;
+    m_bShowSplash = !m_bRunEmbedded && !m_bRunAutomated;
+}
+
+bool AfxIsCommandLineFlag(const char* pszArg)
+{
+    if (!pszArg || !*pszArg)
+        return false;
+    if (pszArg[0] == '-')
+        return true;
+    return pszArg[0] == '/' && std::strchr(pszArg + 1, '/') == nullptr;
+}
+
+void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& arguments)
+{
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        const bool flag = AfxIsCommandLineFlag(word.c_str());
+        rCmdInfo.ParseParam(word.c_str() + (flag ? 1 : 0), flag, i + 1 == arguments.size());
+    }
+}

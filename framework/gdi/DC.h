@@ -1,0 +1,87 @@
+#pragma once
+// A drawing surface with the platform's semantics: lines leave their end point
+// unpainted, Rectangle fills with the brush and outlines with the pen, text sits
+// with its top-left corner at the point on a box of the background colour, and
+// BitBlt copies in one transfer. Pictures are drawn on memory surfaces; a
+// window's surface (CPaintDC) takes them by BitBlt and draws nothing itself.
+#include "framework/gdi/Gdi.h"
+#include "framework/core/String.h"
+
+#include <memory>
+
+class CWnd;
+class CViewPeer;
+class QPainter;
+
+class CDC : public CObject {
+    DECLARE_DYNAMIC(CDC)
+public:
+    CDC();
+    ~CDC() override;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+
+    CPen* SelectObject(CPen* pPen);
+    CBrush* SelectObject(CBrush* pBrush);
+    CBitmap* SelectObject(CBitmap* pBitmap);
+
+    COLORREF SetBkColor(COLORREF crColor);
+    COLORREF SetTextColor(COLORREF crColor);
+    int SetBkMode(int nBkMode);
+    COLORREF GetBkColor() const { return m_crBk; }
+    COLORREF GetTextColor() const { return m_crText; }
+    int GetBkMode() const { return m_nBkMode; }
+
+    BOOL Rectangle(int x1, int y1, int x2, int y2);
+    CPoint MoveTo(int x, int y);
+    BOOL LineTo(int x, int y);
+    BOOL TextOut(int x, int y, const CString& str);
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+
+    // The box that TextOut at (x, y) covers in opaque mode: the text's advance
+    // width by the font's line height.
+    CRect GetTextRect(int x, int y, const CString& str) const;
+    // The pixel at (x, y) of the selected bitmap; 0 when none or out of range.
+    COLORREF GetPixel(int x, int y) const;
+    // The bitmap this surface draws into (memory surfaces), or nullptr.
+    CBitmap* GetSelectedBitmap() const { return m_bMemory ? m_pBitmap : nullptr; }
+    // Transfers this surface has made to a window, for checks of flicker-free drawing.
+    int GetWindowTransferCount() const { return m_nWindowTransfers; }
+
+protected:
+    // A window surface paints through this painter, or into the window's own
+    // shared pixels; memory surfaces have neither.
+    QPainter* m_pWindowPainter = nullptr;
+    CViewPeer* m_pSurfacePeer = nullptr;
+
+private:
+    bool IsSurface() const;
+    void PutOnSurface(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc);
+    void ResetState();
+
+    CPen m_stockPen;
+    CBrush m_stockBrush;
+    CBitmap m_stockBitmap;
+    CPen* m_pPen;
+    CBrush* m_pBrush;
+    CBitmap* m_pBitmap;
+    CPoint m_current;
+    COLORREF m_crBk = RGB(255, 255, 255);
+    COLORREF m_crText = RGB(0, 0, 0);
+    int m_nBkMode = OPAQUE;
+    bool m_bMemory = false;
+    int m_nWindowTransfers = 0;
+};
+
+// The surface of one paint of a window; Qt paints only inside the paint event.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
+
+private:
+    std::unique_ptr<QPainter> m_painter;
+};

@@ -1,0 +1,103 @@
+#include "framework/gdi/SurfaceText_p.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kWantedLineHeight = 16;
+constexpr int kLineHeightTolerance = 1;
+// The view draws a few hundred distinct strings at most; anything beyond that
+// starts the cache afresh rather than grow without bound.
+constexpr std::size_t kMaxCachedStrings = 1024;
+
+bool HaveGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+TextMask RenderMask(const std::string& text)
+{
+    const QFont font = SurfaceDefaultFont();
+    const QFontMetrics metrics(font);
+    const QString qtext = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    TextMask mask;
+    mask.advance = metrics.horizontalAdvance(qtext);
+    mask.lineHeight = metrics.height();
+    const int pad = mask.lineHeight;  // room for glyphs that overhang their cells
+    QImage image(mask.advance + 2 * pad, mask.lineHeight, QImage::Format_RGB32);
+    if (image.isNull())
+        return mask;
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(pad, metrics.ascent(), qtext);
+    }
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] & 0xFFFFFF) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    if (last < first)
+        return mask;
+    mask.left = first - pad;
+    mask.width = last - first + 1;
+    mask.coverage.resize(std::size_t(mask.width) * std::size_t(mask.lineHeight));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + first;
+        for (int x = 0; x < mask.width; ++x)
+            mask.coverage[std::size_t(y) * std::size_t(mask.width) + std::size_t(x)] = (row[x] & 0xFFFFFF) ? 1 : 0;
+    }
+    return mask;
+}
+
+}  // namespace
+
+QFont SurfaceDefaultFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    const int height = QFontMetrics(font).height();
+    if (std::abs(height - kWantedLineHeight) <= kLineHeightTolerance)
+        return font;
+    // Pick the pixel size whose line height comes nearest, the smaller on a tie.
+    int bestSize = 0;
+    int bestMiss = 0;
+    for (int size = 8; size <= 32; ++size) {
+        font.setPixelSize(size);
+        const int miss = std::abs(QFontMetrics(font).height() - kWantedLineHeight);
+        if (bestSize == 0 || miss < bestMiss)
+            bestSize = size, bestMiss = miss;
+    }
+    font.setPixelSize(bestSize);
+    return font;
+}
+
+const TextMask* FindTextMask(const std::string& text)
+{
+    // One cache per thread: Qt renders text into images on any thread, and
+    // the surfaces of one thread share their masks without a lock.
+    thread_local std::unordered_map<std::string, TextMask> cache;
+    if (auto it = cache.find(text); it != cache.end())
+        return &it->second;
+    if (!HaveGuiApplication())
+        return nullptr;
+    if (cache.size() >= kMaxCachedStrings)
+        cache.clear();
+    return &cache.emplace(text, RenderMask(text)).first->second;
+}

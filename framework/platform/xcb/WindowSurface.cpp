@@ -1,0 +1,198 @@
+#include "framework/platform/xcb/WindowSurface_p.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::uint8_t kDepth = 24;
+// The largest surface allocated: a screen of 8192 x 8192, and no side longer
+// than the protocol's 16-bit sizes take.
+constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
+constexpr int kMaxSide = 32767;
+
+xcb_connection_t* ApplicationConnection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool IsXrgb32(const xcb_visualtype_t& visual)
+{
+    return visual._class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.red_mask == 0xff0000 &&
+           visual.green_mask == 0xff00 && visual.blue_mask == 0xff;
+}
+
+// Qt gives an opaque window its screen's own visual; the pixels are laid out
+// as the server expects when that is 24-bit TrueColor in xRGB order.
+bool ScreenTakesXrgb32(const xcb_screen_t& screen)
+{
+    if (screen.root_depth != kDepth)
+        return false;
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem; xcb_depth_next(&depths)) {
+        if (depths.data->depth != kDepth)
+            continue;
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen.root_visual)
+                return IsXrgb32(*visuals.data);
+        }
+    }
+    return false;
+}
+
+bool EveryScreenTakesXrgb32(xcb_connection_t* c)
+{
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (!screens.rem)
+        return false;
+    for (; screens.rem; xcb_screen_next(&screens)) {
+        if (!ScreenTakesXrgb32(*screens.data))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct WindowSurface::Connection {
+    xcb_connection_t* xcb = nullptr;
+    xcb_gcontext_t gc = 0;
+};
+
+struct WindowSurface::Segment {
+    xcb_connection_t* xcb = nullptr;
+    xcb_shm_seg_t id = 0;  // 0 until the server has attached it
+    void* address = nullptr;
+    int width = 0;
+    int height = 0;
+
+    ~Segment()
+    {
+        if (id && ApplicationConnection() == xcb) {
+            xcb_shm_detach(xcb, id);
+            xcb_flush(xcb);
+        }
+        if (address)
+            shmdt(address);
+    }
+};
+
+namespace {
+
+// A segment the server can read from, or nullptr. The segment is marked for
+// removal at once, so that it goes when both sides have let go, however we end.
+std::unique_ptr<WindowSurface::Segment> AttachSegment(xcb_connection_t* c, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        std::int64_t(width) * height > kMaxPixels)
+        return nullptr;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(std::uint32_t);
+    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmId < 0)
+        return nullptr;
+    auto segment = std::make_unique<WindowSurface::Segment>();
+    segment->xcb = c;
+    segment->width = width;
+    segment->height = height;
+    void* address = shmat(shmId, nullptr, 0);
+    if (address != reinterpret_cast<void*>(-1)) {
+        segment->address = address;
+        const xcb_shm_seg_t id = xcb_generate_id(c);
+        // One round trip, only when the size changes: a server on another
+        // machine refuses the segment, and then the window paints through Qt.
+        if (xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, shmId, 1)))
+            std::free(error);
+        else
+            segment->id = id;
+    }
+    shmctl(shmId, IPC_RMID, nullptr);
+    return segment->id ? std::move(segment) : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSurface> WindowSurface::Create()
+{
+    xcb_connection_t* c = ApplicationConnection();
+    if (!c || xcb_connection_has_error(c))
+        return nullptr;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!shm || !shm->present || !EveryScreenTakesXrgb32(c))
+        return nullptr;
+    if (!AttachSegment(c, 1, 1))
+        return nullptr;
+    auto connection = std::make_unique<Connection>();
+    connection->xcb = c;
+    connection->gc = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, connection->gc, screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    return std::unique_ptr<WindowSurface>(new WindowSurface(std::move(connection)));
+}
+
+WindowSurface::WindowSurface(std::unique_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+
+WindowSurface::~WindowSurface()
+{
+    m_segment.reset();
+    if (ApplicationConnection() == m_connection->xcb) {
+        xcb_free_gc(m_connection->xcb, m_connection->gc);
+        xcb_flush(m_connection->xcb);
+    }
+}
+
+// The server handles requests in order: once the request sent after the last
+// put is answered, that put has been read. The answer is normally in long
+// before the next frame, so this does not wait.
+void WindowSurface::AwaitLastPresent()
+{
+    if (!m_lastPresentCheck)
+        return;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(m_connection->xcb, m_lastPresentCheck, &reply, &error))
+        reply = xcb_wait_for_reply(m_connection->xcb, m_lastPresentCheck, &error);
+    std::free(reply);
+    std::free(error);
+    m_lastPresentCheck = 0;
+}
+
+PixelCanvas WindowSurface::Pixels(int width, int height)
+{
+    AwaitLastPresent();
+    if (!m_segment || m_segment->width != width || m_segment->height != height) {
+        m_segment.reset();
+        m_segment = AttachSegment(m_connection->xcb, width, height);
+    }
+    if (!m_segment)
+        return {};
+    return PixelCanvas{static_cast<std::uint32_t*>(m_segment->address), width, height, width};
+}
+
+void WindowSurface::Present(const QWidget& widget, int x, int y, int w, int h)
+{
+    if (!m_segment || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_segment->width ||
+        y + h > m_segment->height)
+        return;
+    const auto window = static_cast<xcb_window_t>(widget.internalWinId());
+    if (!window)
+        return;
+    xcb_connection_t* c = m_connection->xcb;
+    xcb_shm_put_image(c, window, m_connection->gc, std::uint16_t(m_segment->width), std::uint16_t(m_segment->height),
+                      std::int16_t(x), std::int16_t(y), std::uint16_t(w), std::uint16_t(h), std::int16_t(x),
+                      std::int16_t(y), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment->id, 0);
+    m_lastPresentCheck = xcb_get_input_focus(c).sequence;
+    xcb_flush(c);
+}

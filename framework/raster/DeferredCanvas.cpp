@@ -1,0 +1,360 @@
+#include "framework/raster/DeferredCanvas_p.h"
+
+#include <algorithm>
+#include <vector>
+#include <utility>
+
+struct DeferredCanvas::List {
+    // A Chain is lines of one colour, each starting where the one before it
+    // ended, as a run of LineTo calls draws them: queued, sorted and looked
+    // at as one op, drawn as the lines it holds.
+    enum class Kind : std::uint8_t { Fill, Rectangle, Line, Mask, Chain };
+
+    // One queued operation, kept small: a draw queues hundreds.
+    struct Op {
+        Kind kind;
+        std::uint32_t pixel;  // Rectangle: the pen's
+        // Rectangle: the brush's pixel. Mask: where its bytes start in masks.
+        // Chain: where its points start in points.
+        std::uint32_t extra;
+        // Fill, Rectangle: left, top, right, bottom. Line: x0, y0, x1, y1. Mask: x, y, width, height.
+        // Chain: how many points, the least y, unused, the greatest y.
+        std::int64_t a, b, c, d;
+
+        // The rows it may touch: first..end-1.
+        std::pair<std::int64_t, std::int64_t> Rows() const
+        {
+            switch (kind) {
+            case Kind::Line:
+            case Kind::Chain:
+                return {std::min(b, d), std::max(b, d) + 1};
+            case Kind::Mask:
+                return {b, b + d};
+            default:
+                return {b, d};
+            }
+        }
+    };
+
+    // Where drawing a band into an area may start, and whether the op there
+    // hides everything the area held before.
+    struct Start {
+        std::uint32_t index;
+        bool covered;
+    };
+
+    bool Extend(Op& op, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void SortIntoBands(std::int64_t height, int shift);
+    Start FirstShownOp(std::int64_t band, std::int64_t left, std::int64_t top, std::int64_t right,
+                       std::int64_t bottom) const;
+    void DrawOps(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::uint32_t from,
+                 std::uint32_t to) const;
+    void DrawBand(const PixelCanvas& area, std::int64_t left, std::int64_t top, std::int64_t band, Start start);
+
+    std::vector<Op> ops;
+    std::vector<std::uint8_t> masks;
+    std::vector<PixelPoint> points;  // the chains'
+    // After SortIntoBands: the ops of band i are bandOps[bandStart[i]..bandStart[i + 1]-1],
+    // in the order they were queued.
+    std::vector<std::uint32_t> bandStart;
+    std::vector<std::uint32_t> bandOps;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> opBands;  // each op's first band and one past its last
+    RunScratch scratch;  // DrawBand's, kept for the next band
+};
+
+namespace {
+
+// A list this long is drawn before it takes more, which bounds its memory.
+constexpr std::size_t kMaxQueuedOps = std::size_t(1) << 16;
+constexpr std::size_t kMaxQueuedMaskBytes = std::size_t(1) << 20;
+constexpr std::size_t kMaxQueuedPoints = std::size_t(1) << 16;
+
+// A few lists' storage is kept per thread for the next bitmaps: the view draws
+// into a new bitmap every time, and this way its list stops allocating after
+// the first draw. Last in, first out, because a draw takes its lists in the
+// order it took them the time before (a device context's own 1 x 1 bitmap
+// first, then the picture's) and gives them back in reverse. The flag,
+// trivially destroyed, tells a bitmap that outlives the thread's spares (a
+// static one) not to touch them.
+constexpr std::size_t kMaxSpareLists = 4;
+
+thread_local bool t_sparesGone = false;
+
+struct SpareLists {
+    std::vector<std::unique_ptr<DeferredCanvas::List>> lists;
+    ~SpareLists() { t_sparesGone = true; }
+};
+
+thread_local SpareLists t_spares;
+
+}  // namespace
+
+DeferredCanvas::DeferredCanvas() = default;
+
+DeferredCanvas::~DeferredCanvas()
+{
+    Discard();
+}
+
+DeferredCanvas::List& DeferredCanvas::Pending()
+{
+    if (!m_pList) {
+        if (!t_sparesGone && !t_spares.lists.empty()) {
+            m_pList = std::move(t_spares.lists.back());
+            t_spares.lists.pop_back();
+        } else {
+            m_pList = std::make_unique<List>();
+        }
+    }
+    return *m_pList;
+}
+
+void DeferredCanvas::Release()
+{
+    m_pList->ops.clear();
+    m_pList->masks.clear();
+    m_pList->points.clear();
+    if (!t_sparesGone && t_spares.lists.size() < kMaxSpareLists)
+        t_spares.lists.push_back(std::move(m_pList));
+    else
+        m_pList.reset();
+}
+
+void DeferredCanvas::Queued(const List& list)
+{
+    m_bFull = list.ops.size() >= kMaxQueuedOps || list.masks.size() >= kMaxQueuedMaskBytes ||
+              list.points.size() >= kMaxQueuedPoints;
+}
+
+void DeferredCanvas::Discard()
+{
+    if (m_pList)
+        Release();
+    m_bCopiedOut = false;
+    m_bFull = false;
+}
+
+void DeferredCanvas::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                          std::uint32_t pixel)
+{
+    if (right <= left || bottom <= top)
+        return;
+    List& list = Pending();
+    list.ops.push_back({List::Kind::Fill, pixel, 0, left, top, right, bottom});
+    Queued(list);
+}
+
+void DeferredCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                               std::uint32_t brush, std::uint32_t pen)
+{
+    if (right <= left || bottom <= top)
+        return;
+    List& list = Pending();
+    list.ops.push_back({List::Kind::Rectangle, pen, brush, left, top, right, bottom});
+    Queued(list);
+}
+
+void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                          std::uint32_t pixel)
+{
+    if (x0 == x1 && y0 == y1)
+        return;
+    List& list = Pending();
+    if (list.ops.empty() || list.ops.back().pixel != pixel || !list.Extend(list.ops.back(), x0, y0, x1, y1))
+        list.ops.push_back({List::Kind::Line, pixel, 0, x0, y0, x1, y1});
+    Queued(list);
+}
+
+// Adds the line from (x0, y0) to (x1, y1) to op when op is a line or chain
+// that ends at (x0, y0).
+bool DeferredCanvas::List::Extend(Op& op, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+{
+    if (op.kind == Kind::Line && op.c == x0 && op.d == y0) {
+        const auto start = std::uint32_t(points.size());  // the list is drawn long before 4 G points
+        points.push_back({op.a, op.b});
+        points.push_back({x0, y0});
+        op = {Kind::Chain, op.pixel, start, 2, std::min(op.b, y0), 0, std::max(op.b, y0)};
+    } else if (op.kind != Kind::Chain || points.back().x != x0 || points.back().y != y0) {
+        return false;
+    }
+    points.push_back({x1, y1});
+    ++op.a;
+    op.b = std::min(op.b, y1);
+    op.d = std::max(op.d, y1);
+    return true;
+}
+
+void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth,
+                          int maskHeight, std::uint32_t pixel)
+{
+    if (!mask || maskWidth <= 0 || maskHeight <= 0)
+        return;
+    List& list = Pending();
+    const auto offset = std::uint32_t(list.masks.size());  // the list is drawn long before 4 GB
+    list.masks.insert(list.masks.end(), mask, mask + std::size_t(maskWidth) * std::size_t(maskHeight));
+    list.ops.push_back({List::Kind::Mask, pixel, offset, x, y, maskWidth, maskHeight});
+    Queued(list);
+}
+
+
+// A counting sort by band, so that each band visits only its own ops; an op
+// that spans several bands is listed in each.
+void DeferredCanvas::List::SortIntoBands(std::int64_t height, int shift)
+{
+    const std::int64_t roundUp = (std::int64_t(1) << shift) - 1;
+    bandStart.assign(std::size_t((height + roundUp) >> shift) + 1, 0);
+    opBands.resize(ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const auto [firstRow, endRow] = ops[i].Rows();
+        const auto first = std::uint32_t(std::clamp<std::int64_t>(firstRow, 0, height) >> shift);
+        const auto end = std::uint32_t((std::clamp<std::int64_t>(endRow, 0, height) + roundUp) >> shift);
+        opBands[i] = {first, end};
+        for (std::uint32_t band = first; band < end; ++band)
+            ++bandStart[band + 1];
+    }
+    for (std::size_t i = 1; i < bandStart.size(); ++i)
+        bandStart[i] += bandStart[i - 1];
+    bandOps.resize(bandStart.back());
+    // Each band's start serves as its next free place, which moves it onto the
+    // next band's start; all are moved back afterwards.
+    for (std::uint32_t i = 0; i < ops.size(); ++i)
+        for (std::uint32_t band = opBands[i].first; band < opBands[i].second; ++band)
+            bandOps[bandStart[band]++] = i;
+    for (std::size_t i = bandStart.size() - 1; i > 0; --i)
+        bandStart[i] = bandStart[i - 1];
+    bandStart[0] = 0;
+}
+
+// A fill or rectangle over the whole area hides every op before it: those are skipped.
+DeferredCanvas::List::Start DeferredCanvas::List::FirstShownOp(std::int64_t band, std::int64_t left,
+                                                               std::int64_t top, std::int64_t right,
+                                                               std::int64_t bottom) const
+{
+    const std::uint32_t first = bandStart[std::size_t(band)];
+    for (std::uint32_t i = bandStart[std::size_t(band) + 1]; i > first; --i) {
+        const Op& op = ops[bandOps[i - 1]];
+        const bool opaque = op.kind == Kind::Fill || op.kind == Kind::Rectangle;
+        if (opaque && op.a <= left && op.b <= top && op.c >= right && op.d >= bottom)
+            return {i - 1, true};
+    }
+    return {first, false};
+}
+
+// Draws ops bandOps[from..to-1] into area, whose pixel (0, 0) stands for
+// (left, top): each op is moved by that much, and the pixel loops clip it to
+// the area as they clip to any bitmap's edges.
+void DeferredCanvas::List::DrawOps(const PixelCanvas& area, std::int64_t left, std::int64_t top,
+                                   std::uint32_t from, std::uint32_t to) const
+{
+    for (std::uint32_t i = from; i < to; ++i) {
+        const Op& op = ops[bandOps[i]];
+        switch (op.kind) {
+        case Kind::Fill:
+            FillPixels(area, op.a - left, op.b - top, op.c - left, op.d - top, op.pixel);
+            break;
+        case Kind::Rectangle:
+            DrawRectangle(area, op.a - left, op.b - top, op.c - left, op.d - top, op.extra, op.pixel);
+            break;
+        case Kind::Line:
+            DrawLineExcludingEnd(area, op.a - left, op.b - top, op.c - left, op.d - top, op.pixel);
+            break;
+        case Kind::Mask:
+            PaintMask(area, op.a - left, op.b - top, masks.data() + op.extra, int(op.c), int(op.d), op.pixel);
+            break;
+        case Kind::Chain:
+            DrawPolylineExcludingEnds(area, points.data() + op.extra, std::size_t(op.a), -left, -top, op.pixel);
+            break;
+        }
+    }
+}
+
+// Ops from start up to to-1. From an op that covers the area, the fills,
+// rectangles and straight lines that follow it are painted row by row.
+void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, std::int64_t top,
+                                    std::int64_t band, Start start)
+{
+    const std::uint32_t to = bandStart[std::size_t(band) + 1];
+    std::uint32_t from = start.index;
+    if (start.covered) {
+        // The runs are written into room kept from band to band, grown when
+        // it could not take the five runs of a rectangle.
+        std::vector<PixelRun>& runs = scratch.runs;
+        std::size_t count = 0;
+        for (; from < to; ++from) {
+            if (runs.size() < count + 5)
+                runs.resize(std::max<std::size_t>(64, runs.size() * 2));
+            const Op& op = ops[bandOps[from]];
+            if (op.kind == Kind::Fill) {
+                runs[count++] = {op.a - left, op.b - top, op.c - left, op.d - top, op.pixel};
+            } else if (op.kind == Kind::Rectangle) {
+                for (const PixelRun& run : RectangleRuns(op.a - left, op.b - top, op.c - left, op.d - top, op.extra, op.pixel))
+                    runs[count++] = run;
+            } else if (op.kind == Kind::Line &&
+                       StraightLineRun(op.a - left, op.b - top, op.c - left, op.d - top, op.pixel, runs[count])) {
+                ++count;
+            } else {
+                break;
+            }
+        }
+        scratch.count = count;
+        PaintCoveringRuns(area, scratch);
+    }
+    DrawOps(area, left, top, from, to);
+}
+
+namespace {
+
+int BandShift(int bandRows)
+{
+    int shift = 0;
+    while (shift < 30 && (2 << shift) <= bandRows)
+        ++shift;
+    return shift;
+}
+
+}  // namespace
+
+void DeferredCanvas::Flush(const PixelCanvas& canvas, int bandRows)
+{
+    if (!m_pList)
+        return;
+    if (canvas.bits) {
+        const int shift = BandShift(bandRows);
+        const std::int64_t rows = std::int64_t(1) << shift;
+        List& list = *m_pList;
+        list.SortIntoBands(canvas.height, shift);
+        for (std::int64_t band = 0, top = 0; top < canvas.height; ++band, top += rows) {
+            const std::int64_t bottom = std::min<std::int64_t>(top + rows, canvas.height);
+            const PixelCanvas area{canvas.Row(top), canvas.width, int(bottom - top), canvas.stride};
+            list.DrawBand(area, 0, top, band, list.FirstShownOp(band, 0, top, canvas.width, bottom));
+        }
+    }
+    Discard();
+}
+
+void DeferredCanvas::CopyOut(const PixelCanvas& canvas, const PixelCanvas& dst, const CopyRect& copy,
+                             int bandRows)
+{
+    CopyRect r = copy;
+    if (!TrimCopy(r, dst, canvas))
+        return;
+    if (!m_pList) {
+        CopyPixels(dst, r.x, r.y, r.w, r.h, canvas, r.xSrc, r.ySrc);
+        return;
+    }
+    const int shift = BandShift(bandRows);
+    List& list = *m_pList;
+    list.SortIntoBands(canvas.height, shift);
+    const std::int64_t end = r.ySrc + r.h;
+    for (std::int64_t band = r.ySrc >> shift; (band << shift) < end; ++band) {
+        // The copy's rows in this band, as rows of canvas, and the place in dst they go to.
+        const std::int64_t top = std::max(band << shift, r.ySrc);
+        const std::int64_t bottom = std::min((band + 1) << shift, end);
+        const PixelCanvas area{dst.Row(r.y + (top - r.ySrc)) + r.x, int(r.w), int(bottom - top), dst.stride};
+        const List::Start start = list.FirstShownOp(band, r.xSrc, top, r.xSrc + r.w, bottom);
+        if (!start.covered)
+            CopyPixels(area, 0, 0, r.w, bottom - top, canvas, r.xSrc, top);
+        list.DrawBand(area, r.xSrc, top, band, start);
+    }
+    m_bCopiedOut = true;
+}

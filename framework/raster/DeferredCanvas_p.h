@@ -1,0 +1,65 @@
+#pragma once
+// Drawing on a memory bitmap, kept as a short list of operations until its
+// pixels are needed and then done in bands of rows. A whole bitmap does not fit
+// in the cache, one band does: every operation that touches a band is applied
+// while the band's rows are still cached. A copy out of the bitmap draws each
+// band straight into the copy's target, so a picture that is drawn, copied to
+// the screen once and thrown away is written only where it is shown. Pixels come
+// out exactly as if each operation had been done at once, in order.
+#include "framework/raster/PixelCanvas_p.h"
+
+#include <cstdint>
+#include <memory>
+
+class DeferredCanvas {
+public:
+    // Rows a band holds (a power of two): 128 rows of a 640-pixel bitmap are
+    // 320 KB, inside a second-level cache of half a megabyte. Measured on the
+    // graph: 128 a little ahead of 64, as a chain of lines or an op over
+    // several bands is looked at once per band; 8 or 16 lose more to work per
+    // band than they gain.
+    static constexpr int kBandRows = 128;
+
+    DeferredCanvas();
+    ~DeferredCanvas();
+    DeferredCanvas(const DeferredCanvas&) = delete;
+    DeferredCanvas& operator=(const DeferredCanvas&) = delete;
+
+    bool HasPending() const { return m_pList != nullptr; }
+    // So much is queued that it should be drawn before more is added.
+    bool IsFull() const { return m_bFull; }
+    // The queued drawing has been copied out once and not yet done in the bitmap.
+    bool WasCopiedOut() const { return m_bCopiedOut; }
+
+    // The same operations as the PixelCanvas functions, queued.
+    void Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, std::uint32_t pixel);
+    void Rectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                   std::uint32_t brush, std::uint32_t pen);
+    void Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
+    // The mask's bytes are copied: the caller's may be gone by the time it is painted.
+    void Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth, int maskHeight,
+              std::uint32_t pixel);
+
+    // Does every queued operation on canvas, band by band, and empties the list.
+    // bandRows is rounded down to a power of two.
+    void Flush(const PixelCanvas& canvas, int bandRows = kBandRows);
+    // Puts into dst what CopyPixels(dst, x, y, w, h, canvas, xSrc, ySrc) would
+    // after a Flush, drawing each band of the copy in dst itself. canvas is left
+    // as it was and the operations stay queued for its own Flush. dst must not
+    // share canvas's pixels.
+    void CopyOut(const PixelCanvas& canvas, const PixelCanvas& dst, const CopyRect& copy,
+                 int bandRows = kBandRows);
+    // Forgets the queued operations (the pixels are going away).
+    void Discard();
+
+    struct List;
+
+private:
+    List& Pending();
+    void Queued(const List& list);
+    void Release();
+
+    std::unique_ptr<List> m_pList;  // only while something is queued
+    bool m_bCopiedOut = false;
+    bool m_bFull = false;
+};

@@ -1,0 +1,375 @@
+#include "framework/raster/PixelCanvas_p.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace {
+
+struct Span {
+    std::int64_t begin;
+    std::int64_t end;  // one past the last
+    bool IsEmpty() const { return begin >= end; }
+};
+
+// Four pixels a store once the row is 16-byte aligned; the compiler makes
+// plain SSE2 stores of these on any x86-64. (Wider AVX2 stores measured no
+// faster here: the fill is bound by the cache, not by the stores.)
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+void FillRow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
+{
+    std::int64_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(row + i) & 15) != 0; ++i)
+        row[i] = pixel;
+    const Pixels4 four = {pixel, pixel, pixel, pixel};
+    for (; i + 16 <= n; i += 16) {
+        auto* out = reinterpret_cast<Pixels4*>(row + i);
+        out[0] = four;
+        out[1] = four;
+        out[2] = four;
+        out[3] = four;
+    }
+    for (; i < n; ++i)
+        row[i] = pixel;
+}
+
+// A row copy between two bitmaps. The C library's memmove is slower at this size
+// (a row of the graph is 2560 bytes) on some processors, where it switches to
+// string instructions.
+void CopyRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
+{
+    using UnalignedPixels4 = std::uint32_t __attribute__((vector_size(16), aligned(4)));
+    std::int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        auto* to = reinterpret_cast<UnalignedPixels4*>(out + i);
+        const auto* from = reinterpret_cast<const UnalignedPixels4*>(in + i);
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = from[3];
+    }
+    for (; i < n; ++i)
+        out[i] = in[i];
+}
+
+Span ClipSpan(std::int64_t begin, std::int64_t end, int size)
+{
+    return {std::max<std::int64_t>(begin, 0), std::min<std::int64_t>(end, size)};
+}
+
+// The steps k of a line, 0 <= k < n, whose coordinate start + dir * k lies in 0..size-1.
+Span StepsInside(std::int64_t start, int dir, std::int64_t n, int size)
+{
+    Span s = dir > 0 ? Span{-start, size - start} : Span{start - size + 1, start + 1};
+    return {std::max<std::int64_t>(s.begin, 0), std::min(s.end, n)};
+}
+
+// The same steps as DrawSlanted below, for any line wholly inside the canvas,
+// as most are: a pointer is stepped and nothing needs checking.
+void StepInside(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t dx, std::int64_t dy,
+                std::uint32_t pixel)
+{
+    const std::int64_t adx = dx < 0 ? -dx : dx;
+    const std::int64_t ady = dy < 0 ? -dy : dy;
+    const std::ptrdiff_t xStep = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t yStep = dy < 0 ? -c.stride : c.stride;
+    const bool xMajor = adx >= ady;
+    const std::int64_t n = xMajor ? adx : ady;
+    const std::int64_t m = xMajor ? ady : adx;
+    const std::ptrdiff_t majorStep = xMajor ? xStep : yStep;
+    const std::ptrdiff_t minorStep = xMajor ? yStep : xStep;
+    std::uint32_t* p = c.Row(y0) + x0;
+    std::int64_t remainder = n;
+    for (std::int64_t k = 0; k < n; ++k, p += majorStep) {
+        *p = pixel;
+        remainder += 2 * m;
+        if (remainder >= 2 * n) {
+            remainder -= 2 * n;
+            p += minorStep;
+        }
+    }
+}
+
+// Step k of a line with n steps along its major axis and m along its minor one moves
+// round(k * m / n) along the minor axis, halves away from the start: Bresenham's
+// choice, computed directly so that a clipped line can start anywhere.
+void DrawSlanted(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t dx,
+                 std::int64_t dy, std::uint32_t pixel)
+{
+    const int sx = dx > 0 ? 1 : -1;
+    const int sy = dy > 0 ? 1 : -1;
+    const std::int64_t adx = dx * sx;
+    const std::int64_t ady = dy * sy;
+    const bool xMajor = adx >= ady;
+    const std::int64_t n = xMajor ? adx : ady;
+    const std::int64_t m = xMajor ? ady : adx;
+    const Span steps = xMajor ? StepsInside(x0, sx, n, c.width) : StepsInside(y0, sy, n, c.height);
+    if (steps.IsEmpty())
+        return;
+    std::int64_t minor = 0;
+    std::int64_t remainder = n;
+    if (steps.begin > 0) {  // clipped at the start: its products can pass 64 bits
+        const unsigned __int128 numerator = (unsigned __int128)(2 * steps.begin) * (unsigned __int128)m + n;
+        minor = std::int64_t(numerator / (2 * n));
+        remainder = std::int64_t(numerator % (2 * n));
+    }
+    for (std::int64_t k = steps.begin; k < steps.end; ++k) {
+        const std::int64_t x = xMajor ? x0 + sx * k : x0 + sx * minor;
+        const std::int64_t y = xMajor ? y0 + sy * minor : y0 + sy * k;
+        if (x >= 0 && x < c.width && y >= 0 && y < c.height)
+            c.Row(y)[x] = pixel;
+        remainder += 2 * m;
+        if (remainder >= 2 * n) {
+            remainder -= 2 * n;
+            ++minor;
+        }
+    }
+}
+
+}  // namespace
+
+void FillPixels(const PixelCanvas& c, std::int64_t left, std::int64_t top, std::int64_t right,
+                std::int64_t bottom, std::uint32_t pixel)
+{
+    const Span cols = ClipSpan(left, right, c.width);
+    const Span rows = ClipSpan(top, bottom, c.height);
+    if (cols.IsEmpty() || rows.IsEmpty())
+        return;
+    const std::int64_t n = cols.end - cols.begin;
+    if (n == 1) {  // a vertical line: one store a row
+        std::uint32_t* p = c.Row(rows.begin) + cols.begin;
+        for (std::int64_t y = rows.begin; y < rows.end; ++y, p += c.stride)
+            *p = pixel;
+        return;
+    }
+    // Bottom-up, so that the top rows, where drawing usually goes on, are the
+    // ones still in the cache afterwards.
+    for (std::int64_t y = rows.end - 1; y >= rows.begin; --y)
+        FillRow(c.Row(y) + cols.begin, n, pixel);
+}
+
+std::array<PixelRun, 5> RectangleRuns(std::int64_t left, std::int64_t top, std::int64_t right,
+                                      std::int64_t bottom, std::uint32_t brush, std::uint32_t pen)
+{
+    return {{{left + 1, top + 1, right - 1, bottom - 1, brush},
+             {left, top, right, top + 1, pen},
+             {left, bottom - 1, right, bottom, pen},
+             {left, top, left + 1, bottom, pen},
+             {right - 1, top, right, bottom, pen}}};
+}
+
+void DrawRectangle(const PixelCanvas& c, std::int64_t left, std::int64_t top, std::int64_t right,
+                   std::int64_t bottom, std::uint32_t brush, std::uint32_t pen)
+{
+    for (const PixelRun& run : RectangleRuns(left, top, right, bottom, brush, pen))
+        FillPixels(c, run.left, run.top, run.right, run.bottom, run.pixel);
+}
+
+bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                     std::uint32_t pixel, PixelRun& run)
+{
+    if (y0 == y1)
+        run = x1 >= x0 ? PixelRun{x0, y0, x1, y0 + 1, pixel} : PixelRun{x1 + 1, y0, x0 + 1, y0 + 1, pixel};
+    else if (x0 == x1)
+        run = y1 > y0 ? PixelRun{x0, y0, x0 + 1, y1, pixel} : PixelRun{x0, y1 + 1, x0 + 1, y0 + 1, pixel};
+    else
+        return false;
+    return true;
+}
+
+void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                          std::int64_t y1, std::uint32_t pixel)
+{
+    if (std::min(x0, x1) >= 0 && std::max(x0, x1) < c.width && std::min(y0, y1) >= 0 &&
+        std::max(y0, y1) < c.height) {
+        StepInside(c, x0, y0, x1 - x0, y1 - y0, pixel);
+        return;
+    }
+    PixelRun run;
+    if (StraightLineRun(x0, y0, x1, y1, pixel, run))
+        FillPixels(c, run.left, run.top, run.right, run.bottom, pixel);
+    else
+        DrawSlanted(c, x0, y0, x1 - x0, y1 - y0, pixel);
+}
+
+// A line none of whose rows are on the canvas is passed over at once.
+void DrawPolylineExcludingEnds(const PixelCanvas& c, const PixelPoint* points, std::size_t count,
+                               std::int64_t dx, std::int64_t dy, std::uint32_t pixel)
+{
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::int64_t y0 = points[i - 1].y + dy;
+        const std::int64_t y1 = points[i].y + dy;
+        if (std::max(y0, y1) < 0 || std::min(y0, y1) >= c.height)
+            continue;
+        const std::int64_t x0 = points[i - 1].x + dx;
+        const std::int64_t x1 = points[i].x + dx;
+        // A line of one step, as most of a trace is, paints its start alone.
+        if (std::uint64_t(x1 - x0 + 1) <= 2 && std::uint64_t(y1 - y0 + 1) <= 2 && (x1 != x0 || y1 != y0)) {
+            if (x0 >= 0 && x0 < c.width && y0 >= 0 && y0 < c.height)
+                c.Row(y0)[x0] = pixel;
+            continue;
+        }
+        DrawLineExcludingEnd(c, x0, y0, x1, y1, pixel);
+    }
+}
+
+namespace {
+
+void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const PixelRun* runs, std::size_t count)
+{
+    for (const PixelRun& run : std::span(runs, count)) {
+        if (run.top > y || run.bottom <= y)
+            continue;
+        if (run.right - run.left == 1)
+            row[run.left] = run.pixel;
+        else
+            FillRow(row + run.left, run.right - run.left, run.pixel);
+    }
+}
+
+// Only the runs that start or end inside the canvas tell rows apart. Two of
+// them paint a row alike when they have the same pixel and columns and follow
+// the same runs of those that span every row: they have the same look.
+void FindLooks(std::int64_t height, RunScratch& scratch)
+{
+    scratch.partial.clear();
+    scratch.partialLook.clear();
+    scratch.looks.clear();
+    std::int64_t spanningBefore = 0;
+    for (std::uint32_t i = 0; i < scratch.count; ++i) {
+        const PixelRun& run = scratch.runs[i];
+        if (run.top == 0 && run.bottom == height) {
+            ++spanningBefore;
+            continue;
+        }
+        const RunScratch::Look look{run.left, run.right, spanningBefore, run.pixel};
+        const auto id = std::uint32_t(std::find(scratch.looks.begin(), scratch.looks.end(), look) - scratch.looks.begin());
+        if (id == scratch.looks.size())
+            scratch.looks.push_back(look);
+        scratch.partial.push_back(i);
+        scratch.partialLook.push_back(id);
+    }
+}
+
+}  // namespace
+
+void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
+{
+    // Clipped once here, so that a row only has to ask which runs are on it.
+    std::vector<PixelRun>& runs = scratch.runs;
+    std::size_t kept = 0;
+    for (const PixelRun& run : std::span(runs.data(), scratch.count)) {
+        const Span cols = ClipSpan(run.left, run.right, c.width);
+        const Span rows = ClipSpan(run.top, run.bottom, c.height);
+        if (!cols.IsEmpty() && !rows.IsEmpty())
+            runs[kept++] = {cols.begin, rows.begin, cols.end, rows.end, run.pixel};
+    }
+    scratch.count = kept;
+    FindLooks(c.height, scratch);
+
+    // Rows are painted aside, in memory that stays in the first-level cache,
+    // and copied from there; a row whose partial runs have the same looks, in
+    // the same order, as one painted before is that row again.
+    constexpr std::size_t kSlots = std::tuple_size_v<decltype(scratch.slotLooks)>;
+    scratch.rows.resize(kSlots * std::size_t(c.width));
+    std::size_t painted = 0;
+    // The rows where partial runs start or end, in order: at each, the runs
+    // there are turned on or off.
+    std::vector<RunScratch::Toggle>& toggles = scratch.toggles;
+    toggles.clear();
+    for (std::uint32_t i = 0; i < scratch.partial.size(); ++i) {
+        toggles.push_back({runs[scratch.partial[i]].top, i});
+        toggles.push_back({runs[scratch.partial[i]].bottom, i});
+    }
+    std::sort(toggles.begin(), toggles.end(),
+              [](const RunScratch::Toggle& a, const RunScratch::Toggle& b) { return a.row < b.row; });
+    std::vector<std::uint64_t>& on = scratch.partialOn;
+    on.assign((scratch.partial.size() + 63) / 64, 0);
+    std::size_t t = 0;
+    for (std::int64_t y = 0; y < c.height;) {
+        for (; t < toggles.size() && toggles[t].row == y; ++t)
+            on[toggles[t].partial / 64] ^= std::uint64_t(1) << (toggles[t].partial % 64);
+        const std::int64_t next = t < toggles.size() ? toggles[t].row : c.height;
+        // The looks on rows y..next-1, in the order of their runs.
+        std::vector<std::uint32_t>& looksOn = scratch.looksOn;
+        looksOn.clear();
+        for (std::size_t word = 0; word < on.size(); ++word)
+            for (std::uint64_t bits = on[word]; bits != 0; bits &= bits - 1)
+                looksOn.push_back(scratch.partialLook[word * 64 + std::size_t(std::countr_zero(bits))]);
+        std::size_t slot = kSlots;
+        for (std::size_t i = 0; i < std::min(painted, kSlots) && slot == kSlots; ++i)
+            if (scratch.slotLooks[i] == looksOn)
+                slot = i;
+        if (slot == kSlots) {
+            slot = painted++ % kSlots;
+            scratch.slotLooks[slot] = looksOn;
+            PaintRunsOnRow(scratch.rows.data() + slot * std::size_t(c.width), y, runs.data(), kept);
+        }
+        const std::uint32_t* row = scratch.rows.data() + slot * std::size_t(c.width);
+        for (; y < next; ++y)
+            CopyRow(c.Row(y), row, c.width);
+    }
+}
+
+bool TrimCopy(CopyRect& r, const PixelCanvas& dst, const PixelCanvas& src)
+{
+    const std::int64_t skipX = std::max({std::int64_t(0), -r.x, -r.xSrc});
+    const std::int64_t skipY = std::max({std::int64_t(0), -r.y, -r.ySrc});
+    r.x += skipX, r.xSrc += skipX, r.w -= skipX;
+    r.y += skipY, r.ySrc += skipY, r.h -= skipY;
+    r.w = std::min({r.w, dst.width - r.x, src.width - r.xSrc});
+    r.h = std::min({r.h, dst.height - r.y, src.height - r.ySrc});
+    return r.w > 0 && r.h > 0;
+}
+
+void CopyPixels(const PixelCanvas& dst, std::int64_t x, std::int64_t y, std::int64_t w,
+                std::int64_t h, const PixelCanvas& src, std::int64_t xSrc, std::int64_t ySrc)
+{
+    CopyRect r{x, y, w, h, xSrc, ySrc};
+    if (!TrimCopy(r, dst, src))
+        return;
+    x = r.x, y = r.y, w = r.w, h = r.h, xSrc = r.xSrc, ySrc = r.ySrc;
+    if (dst.bits != src.bits) {
+        for (std::int64_t row = 0; row < h; ++row)
+            CopyRow(dst.Row(y + row) + x, src.Row(ySrc + row) + xSrc, w);
+        return;
+    }
+    // Within one bitmap, copy bottom-up when the target lies below the source.
+    const std::size_t bytes = std::size_t(w) * sizeof(std::uint32_t);
+    const bool upwards = y > ySrc;
+    for (std::int64_t i = 0; i < h; ++i) {
+        const std::int64_t row = upwards ? h - 1 - i : i;
+        std::memmove(dst.Row(y + row) + x, src.Row(ySrc + row) + xSrc, bytes);
+    }
+}
+
+void PaintMask(const PixelCanvas& c, std::int64_t x, std::int64_t y, const std::uint8_t* mask,
+               int maskWidth, int maskHeight, std::uint32_t pixel)
+{
+    const Span cols = ClipSpan(x, x + maskWidth, c.width);
+    const Span rows = ClipSpan(y, y + maskHeight, c.height);
+    if (cols.IsEmpty() || rows.IsEmpty())
+        return;
+    for (std::int64_t row = rows.begin; row < rows.end; ++row) {
+        const std::uint8_t* coverage = mask + (row - y) * maskWidth + (cols.begin - x);
+        std::uint32_t* out = c.Row(row) + cols.begin;
+        // Eight bytes at a time are skipped where a glyph leaves them empty;
+        // otherwise a select rather than a branch: glyph pixels come in no
+        // pattern a branch predictor could follow.
+        const std::int64_t n = cols.end - cols.begin;
+        std::int64_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, coverage + i, sizeof eight);
+            if (eight == 0)
+                continue;
+            for (std::int64_t k = i; k < i + 8; ++k)
+                out[k] = coverage[k] ? pixel : out[k];
+        }
+        for (; i < n; ++i)
+            out[i] = coverage[i] ? pixel : out[i];
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The Qt widget behind a CWnd: hands the widget's events to its window and
+// tells the window when the widget goes, however it goes.
+#include "framework/windows/Wnd.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QShowEvent>
+#include <QWidget>
+
+#include <utility>
+
+// Marks the time a window's Qt event handler runs. A window destroyed inside
+// one runs its destroy handling at once, but its widget is deleted only after
+// Qt has finished with the event.
+class CEventScope {
+public:
+    CEventScope();
+    ~CEventScope();
+    CEventScope(const CEventScope&) = delete;
+    CEventScope& operator=(const CEventScope&) = delete;
+    static bool Active();
+};
+
+// The link from a peer widget back to the window that owns it.
+class CWndPeerLink {
+public:
+    explicit CWndPeerLink(CWnd* pOwner) : m_pOwner(pOwner) {}
+    virtual ~CWndPeerLink() = default;
+    CWnd* Owner() const { return m_pOwner; }
+    void Release() { m_pOwner = nullptr; }
+    // Views draw everything themselves; other peers paint as Qt does.
+    void SetOwnerPaints(bool bOwnerPaints) { m_bOwnerPaints = bOwnerPaints; }
+    bool OwnerPaints() const { return m_bOwnerPaints; }
+
+private:
+    CWnd* m_pOwner;
+    bool m_bOwnerPaints = false;
+};
+
+UINT AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+// The position WM_MOVE reports: the client area's top-left corner.
+CPoint AfxClientOrigin(const QWidget* peer);
+
+template <class Widget>
+class TWndPeer : public Widget, public CWndPeerLink {
+public:
+    template <class... Args>
+    explicit TWndPeer(CWnd* pOwner, Args&&... args)
+        : Widget(std::forward<Args>(args)...), CWndPeerLink(pOwner)
+    {
+    }
+    ~TWndPeer() override
+    {
+        if (CWnd* pOwner = Owner())
+            pOwner->PeerDestroying();
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        CEventScope scope;
+        return Widget::event(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (OwnerPaints() && Owner())
+            Owner()->SendPaint();
+        else
+            Widget::paintEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (CWnd* pOwner = Owner()) {
+            const QPoint p = e->position().toPoint();
+            pOwner->SendMouseMove(AfxMouseKeyFlags(e->buttons(), e->modifiers()), CPoint(p.x(), p.y()));
+        }
+        Widget::mouseMoveEvent(e);
+    }
+    void moveEvent(QMoveEvent* e) override
+    {
+        Widget::moveEvent(e);
+        if (CWnd* pOwner = Owner()) {
+            const CPoint origin = AfxClientOrigin(this);
+            pOwner->SendMove(origin.x, origin.y);
+        }
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        Widget::showEvent(e);
+        if (CWnd* pOwner = Owner())
+            pOwner->PeerShown();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        Widget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && this->isWindow() && Owner())
+            Owner()->SendActivate(this->isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, nullptr,
+                                  this->isMinimized() ? TRUE : FALSE);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        CWnd* pOwner = Owner();
+        if (!pOwner) {
+            Widget::closeEvent(e);
+            return;
+        }
+        // The window decides: OnClose destroys it or leaves it standing.
+        e->ignore();
+        pOwner->SendClose();
+    }
+};
+
+using CWndPeer = TWndPeer<QWidget>;
