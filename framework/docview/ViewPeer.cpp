@@ -1,6 +1,6 @@
 #include "framework/docview/ViewPeer_p.h"
 
-#include "framework/platform/xcb/WindowSurface_p.h"
+#include "framework/platform/xcb/SharedMemorySurface_p.h"
 
 CViewPeer::CViewPeer(CWnd* pOwner, QWidget* parent) : CWndPeer(pOwner, parent)
 {
@@ -8,8 +8,8 @@ CViewPeer::CViewPeer(CWnd* pOwner, QWidget* parent) : CWndPeer(pOwner, parent)
     // The view paints every pixel itself: no background fill, no erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    m_surface = WindowSurface::Create();
-    if (m_surface) {
+    m_pShared = SharedMemorySurface::Create(*this);
+    if (m_pShared) {
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
     }
@@ -17,16 +17,29 @@ CViewPeer::CViewPeer(CWnd* pOwner, QWidget* parent) : CWndPeer(pOwner, parent)
 
 CViewPeer::~CViewPeer() = default;
 
-void CViewPeer::DropSurface()
+WindowSurface& CViewPeer::Surface()
 {
-    if (!m_surface)
-        return;
-    m_surface.reset();
+    if (m_pShared && m_pShared->IsLost())
+        DropSharedSurface();
+    return m_pShared ? *m_pShared : CWndPeer::Surface();
+}
+
+void CViewPeer::paintEvent(QPaintEvent* e)
+{
+    CWndPeer::paintEvent(e);
+    // Memory refused during this paint: the next one goes through Qt.
+    if (m_pShared && m_pShared->IsLost())
+        DropSharedSurface();
+}
+
+void CViewPeer::DropSharedSurface()
+{
+    m_pShared.reset();
     setAttribute(Qt::WA_PaintOnScreen, false);
     update();
 }
 
 QPaintEngine* CViewPeer::paintEngine() const
 {
-    return m_surface ? nullptr : CWndPeer::paintEngine();
+    return m_pShared ? nullptr : CWndPeer::paintEngine();
 }

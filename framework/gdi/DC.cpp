@@ -2,13 +2,8 @@
 
 #include "framework/raster/DeferredCanvas_p.h"
 #include "framework/gdi/SurfaceText_p.h"
-#include "framework/docview/ViewPeer_p.h"
-#include "framework/platform/xcb/WindowSurface_p.h"
+#include "framework/windows/WindowSurface_p.h"
 #include "framework/windows/Wnd.h"
-
-#include <QImage>
-#include <QPainter>
-#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -43,7 +38,7 @@ CDC::~CDC()
 // A surface is usable once it is a memory surface or paints a window.
 bool CDC::IsSurface() const
 {
-    return m_bMemory || m_pWindowPainter;
+    return m_bMemory || m_pWindowSurface;
 }
 
 void CDC::ResetState()
@@ -168,18 +163,10 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
         return FALSE;
     if (!pSrcDC->m_pBitmap->IsCreated())
         return FALSE;
-    const bool bToWindow = m_pSurfacePeer || m_pWindowPainter;
-    if (bToWindow && (nWidth == 0 || nHeight == 0))
-        return TRUE;
-    if (m_pSurfacePeer) {
-        PutOnSurface(x, y, nWidth, nHeight, *pSrcDC->m_pBitmap, xSrc, ySrc);
-        ++m_nWindowTransfers;
-        return TRUE;
-    }
-    if (m_pWindowPainter) {
-        // The whole picture reaches the window in this one call.
-        const QImage* source = pSrcDC->m_pBitmap->GetImage();
-        m_pWindowPainter->drawImage(QPoint(x, y), *source, QRect(xSrc, ySrc, nWidth, nHeight));
+    if (m_pWindowSurface) {
+        if (nWidth == 0 || nHeight == 0)
+            return TRUE;
+        PutOnWindow(x, y, nWidth, nHeight, *pSrcDC->m_pBitmap, xSrc, ySrc);
         ++m_nWindowTransfers;
         return TRUE;
     }
@@ -189,21 +176,16 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     return TRUE;
 }
 
-// The picture is drawn straight into the window's pixels and put on the screen
-// in one request.
-void CDC::PutOnSurface(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc)
+// The picture is drawn straight into the window's pixels, and the part that
+// changed is shown in one request. A window of no size shows nothing.
+void CDC::PutOnWindow(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc)
 {
-    if (m_pSurfacePeer->width() <= 0 || m_pSurfacePeer->height() <= 0)
-        return;  // nothing of the window shows
-    WindowSurface* surface = m_pSurfacePeer->Surface();
-    const PixelCanvas target = surface->Pixels(m_pSurfacePeer->width(), m_pSurfacePeer->height());
-    if (!target.bits) {  // no shared memory to be had at this size: Qt paints from now on
-        m_pSurfacePeer->DropSurface();
+    const PixelCanvas target = m_pWindowSurface->Pixels();
+    if (!target.bits)
         return;
-    }
     CopyRect copy{x, y, nWidth, nHeight, xSrc, ySrc};
     if (source.CopyInto(target, copy))
-        surface->Present(*m_pSurfacePeer, int(copy.x), int(copy.y), int(copy.w), int(copy.h));
+        m_pWindowSurface->Present(int(copy.x), int(copy.y), int(copy.w), int(copy.h));
 }
 
 COLORREF CDC::GetPixel(int x, int y) const
@@ -213,24 +195,14 @@ COLORREF CDC::GetPixel(int x, int y) const
 
 CPaintDC::CPaintDC(CWnd* pWnd)
 {
-    QWidget* peer = pWnd ? pWnd->GetPeer() : nullptr;
-    if (!peer)
-        return;
-    if (auto* viewPeer = dynamic_cast<CViewPeer*>(peer); viewPeer && viewPeer->Surface()) {
-        m_pSurfacePeer = viewPeer;
-        return;
-    }
-    m_painter = std::make_unique<QPainter>(peer);
-    if (!m_painter->isActive()) {
-        m_painter.reset();
-        return;
-    }
-    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
-    m_pWindowPainter = m_painter.get();
+    WindowSurface* surface = pWnd ? pWnd->GetSurface() : nullptr;
+    if (surface && surface->BeginPaint())
+        m_pWindowSurface = surface;
 }
 
 CPaintDC::~CPaintDC()
 {
-    m_pWindowPainter = nullptr;
-    m_pSurfacePeer = nullptr;
+    if (m_pWindowSurface)
+        m_pWindowSurface->EndPaint();
+    m_pWindowSurface = nullptr;
 }

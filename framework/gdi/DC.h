@@ -7,11 +7,8 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/core/String.h"
 
-#include <memory>
-
 class CWnd;
-class CViewPeer;
-class QPainter;
+class WindowSurface;
 
 class CDC : public CObject {
     DECLARE_DYNAMIC(CDC)
@@ -52,14 +49,12 @@ public:
     int GetWindowTransferCount() const { return m_nWindowTransfers; }
 
 protected:
-    // A window surface paints through this painter, or into the window's own
-    // shared pixels; memory surfaces have neither.
-    QPainter* m_pWindowPainter = nullptr;
-    CViewPeer* m_pSurfacePeer = nullptr;
+    // Where a paint of a window puts its pictures; memory DCs have none.
+    WindowSurface* m_pWindowSurface = nullptr;
 
 private:
     bool IsSurface() const;
-    void PutOnSurface(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc);
+    void PutOnWindow(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc);
     void ResetState();
 
     CPen m_stockPen;
@@ -76,12 +71,11 @@ private:
     int m_nWindowTransfers = 0;
 };
 
-// The surface of one paint of a window; Qt paints only inside the paint event.
+// One paint of a window: BitBlt puts pictures on the window's surface. A
+// window that cannot be painted now (through Qt: outside its paint event)
+// takes nothing.
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC() override;
-
-private:
-    std::unique_ptr<QPainter> m_painter;
 };

@@ -3,6 +3,7 @@
 #include "framework/windows/CursorWatch_p.h"
 
 #include "framework/dialogs/MessageBox.h"
+#include "framework/windows/PainterSurface_p.h"
 #include "framework/windows/WndPeer_p.h"
 
 #include <QTimer>
@@ -72,13 +73,16 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
 
 void CWnd::AttachPeer(QWidget* peer, CWnd* pParent)
 {
+    m_pForeignSurface.reset();
     m_pPeer = peer;
     m_pParentWnd = pParent;
     if (!dynamic_cast<CWndPeerLink*>(peer)) {
         // A widget that cannot tell us it goes: at least forget it when it has gone.
         QObject::connect(peer, &QObject::destroyed, [this, peer] {
-            if (m_pPeer == peer)
+            if (m_pPeer == peer) {
                 m_pPeer = nullptr;
+                m_pForeignSurface.reset();
+            }
         });
     }
 }
@@ -92,6 +96,18 @@ void CWnd::DetachPeer()
     if (auto* link = dynamic_cast<CWndPeerLink*>(m_pPeer))
         link->Release();
     m_pPeer = nullptr;
+    m_pForeignSurface.reset();
+}
+
+WindowSurface* CWnd::GetSurface()
+{
+    if (auto* link = dynamic_cast<CWndPeerLink*>(m_pPeer))
+        return &link->Surface();
+    if (!m_pPeer)
+        return nullptr;
+    if (!m_pForeignSurface)
+        m_pForeignSurface = std::make_unique<PainterSurface>(*m_pPeer);
+    return m_pForeignSurface.get();
 }
 
 BOOL CWnd::CreatePeer(QWidget* peer, CREATESTRUCT& cs, CWnd* pParent, UINT nID)

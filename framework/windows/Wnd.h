@@ -10,6 +10,7 @@
 
 class QWidget;
 class QTimer;
+class WindowSurface;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
@@ -53,6 +54,10 @@ public:
     QWidget* GetPeer() const { return m_pPeer; }
     static CWnd* FromPeer(const QWidget* peer);
     bool HasPeer() const { return m_pPeer != nullptr; }
+    // What the window's pictures are put on (CPaintDC): its peer's surface, or
+    // one that paints through Qt for a widget the framework did not make;
+    // nullptr without a peer.
+    WindowSurface* GetSurface();
     bool IsTimerRunning(UINT_PTR nIDEvent) const;
     int GetTimerInterval(UINT_PTR nIDEvent) const;  // the period in force, ms; 0 when none
     UINT GetDlgCtrlID() const { return m_nID; }
@@ -117,6 +122,7 @@ private:
     bool IsTopLevel() const;
 
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
+    std::unique_ptr<WindowSurface> m_pForeignSurface;  // for a peer that is no CWndPeerLink
     std::optional<RECT> m_pendingOuterRect;
     int m_nInvalidations = 0;
     BOOL m_bLastErase = FALSE;

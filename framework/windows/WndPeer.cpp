@@ -1,5 +1,7 @@
 #include "framework/windows/WndPeer_p.h"
 
+#include "framework/windows/PainterSurface_p.h"
+
 namespace {
 int g_nEventDepth = 0;
 }
@@ -7,6 +9,17 @@ int g_nEventDepth = 0;
 CEventScope::CEventScope() { ++g_nEventDepth; }
 CEventScope::~CEventScope() { --g_nEventDepth; }
 bool CEventScope::Active() { return g_nEventDepth > 0; }
+
+CWndPeerLink::CWndPeerLink(CWnd* pOwner, QWidget& widget) : m_pOwner(pOwner), m_widget(widget) {}
+
+CWndPeerLink::~CWndPeerLink() = default;
+
+WindowSurface& CWndPeerLink::Surface()
+{
+    if (!m_pPainterSurface)
+        m_pPainterSurface = std::make_unique<PainterSurface>(m_widget);
+    return *m_pPainterSurface;
+}
 
 UINT AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {

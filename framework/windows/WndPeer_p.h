@@ -9,7 +9,11 @@
 #include <QShowEvent>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
+
+class PainterSurface;
+class WindowSurface;
 
 // Marks the time a window's Qt event handler runs. A window destroyed inside
 // one runs its destroy handling at once, but its widget is deleted only after
@@ -23,19 +27,26 @@ public:
     static bool Active();
 };
 
-// The link from a peer widget back to the window that owns it.
+// The link from a peer widget back to the window that owns it, and the
+// surface that the window's pictures are put on.
 class CWndPeerLink {
 public:
-    explicit CWndPeerLink(CWnd* pOwner) : m_pOwner(pOwner) {}
-    virtual ~CWndPeerLink() = default;
+    CWndPeerLink(CWnd* pOwner, QWidget& widget);
+    virtual ~CWndPeerLink();
+    CWndPeerLink(const CWndPeerLink&) = delete;
+    CWndPeerLink& operator=(const CWndPeerLink&) = delete;
     CWnd* Owner() const { return m_pOwner; }
     void Release() { m_pOwner = nullptr; }
     // Views draw everything themselves; other peers paint as Qt does.
     void SetOwnerPaints(bool bOwnerPaints) { m_bOwnerPaints = bOwnerPaints; }
     bool OwnerPaints() const { return m_bOwnerPaints; }
+    // By default pictures reach the widget through a Qt painter.
+    virtual WindowSurface& Surface();
 
 private:
     CWnd* m_pOwner;
+    QWidget& m_widget;
+    std::unique_ptr<PainterSurface> m_pPainterSurface;  // made when first asked for
     bool m_bOwnerPaints = false;
 };
 
@@ -48,7 +59,7 @@ class TWndPeer : public Widget, public CWndPeerLink {
 public:
     template <class... Args>
     explicit TWndPeer(CWnd* pOwner, Args&&... args)
-        : Widget(std::forward<Args>(args)...), CWndPeerLink(pOwner)
+        : Widget(std::forward<Args>(args)...), CWndPeerLink(pOwner, *this)
     {
     }
     ~TWndPeer() override

@@ -1,4 +1,4 @@
-#include "framework/platform/xcb/WindowSurface_p.h"
+#include "framework/platform/xcb/SharedMemorySurface_p.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -10,6 +10,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,6 +21,24 @@ constexpr std::uint8_t kDepth = 24;
 // than the protocol's 16-bit sizes take.
 constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
 constexpr int kMaxSide = 32767;
+
+// The paths a window's pictures can take, each told once per process while
+// the log is on.
+enum class Path { NotX11, BrokenConnection, NoShm, OtherVisual, NoSegment, SegmentRefused, Shared, Count };
+
+void SayOnce(Path path, const QString& why)
+{
+    static std::bitset<std::size_t(Path::Count)> said;
+    if (!lcSurface().isInfoEnabled() || said.test(std::size_t(path)))
+        return;
+    said.set(std::size_t(path));
+    qCInfo(lcSurface, "%s", qPrintable(why));
+}
+
+void SayThroughQt(Path path, const QString& why)
+{
+    SayOnce(path, QStringLiteral("views paint through Qt: ") + why);
+}
 
 xcb_connection_t* ApplicationConnection()
 {
@@ -66,12 +85,12 @@ bool EveryScreenTakesXrgb32(xcb_connection_t* c)
 
 }  // namespace
 
-struct WindowSurface::Connection {
+struct SharedMemorySurface::Connection {
     xcb_connection_t* xcb = nullptr;
     xcb_gcontext_t gc = 0;
 };
 
-struct WindowSurface::Segment {
+struct SharedMemorySurface::Segment {
     xcb_connection_t* xcb = nullptr;
     xcb_shm_seg_t id = 0;  // 0 until the server has attached it
     void* address = nullptr;
@@ -91,10 +110,13 @@ struct WindowSurface::Segment {
 
 namespace {
 
-// A segment the server can read from, or nullptr. The segment is marked for
-// removal at once, so that it goes when both sides have let go, however we end.
-std::unique_ptr<WindowSurface::Segment> AttachSegment(xcb_connection_t* c, int width, int height)
+// A segment the server can read from, or nullptr with why in refusal. The
+// segment is marked for removal at once, so that it goes when both sides have
+// let go, however we end.
+std::unique_ptr<SharedMemorySurface::Segment> AttachSegment(xcb_connection_t* c, int width, int height,
+                                                            Path& refusal)
 {
+    refusal = Path::NoSegment;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         std::int64_t(width) * height > kMaxPixels)
         return nullptr;
@@ -102,7 +124,7 @@ std::unique_ptr<WindowSurface::Segment> AttachSegment(xcb_connection_t* c, int w
     const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (shmId < 0)
         return nullptr;
-    auto segment = std::make_unique<WindowSurface::Segment>();
+    auto segment = std::make_unique<SharedMemorySurface::Segment>();
     segment->xcb = c;
     segment->width = width;
     segment->height = height;
@@ -112,6 +134,7 @@ std::unique_ptr<WindowSurface::Segment> AttachSegment(xcb_connection_t* c, int w
         const xcb_shm_seg_t id = xcb_generate_id(c);
         // One round trip, only when the size changes: a server on another
         // machine refuses the segment, and then the window paints through Qt.
+        refusal = Path::SegmentRefused;
         if (xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, shmId, 1)))
             std::free(error);
         else
@@ -121,30 +144,60 @@ std::unique_ptr<WindowSurface::Segment> AttachSegment(xcb_connection_t* c, int w
     return segment->id ? std::move(segment) : nullptr;
 }
 
+QString SegmentRefusal(Path refusal, int width, int height)
+{
+    const QString size = QStringLiteral("%1 x %2").arg(width).arg(height);
+    if (refusal == Path::SegmentRefused)
+        return QStringLiteral("the X server refused shared memory of ") + size +
+               QStringLiteral(" (a server on another machine cannot read it)");
+    return QStringLiteral("no shared memory of ") + size + QStringLiteral(" to be had here");
+}
+
 }  // namespace
 
-std::unique_ptr<WindowSurface> WindowSurface::Create()
+std::unique_ptr<SharedMemorySurface> SharedMemorySurface::Create(QWidget& window)
 {
     xcb_connection_t* c = ApplicationConnection();
-    if (!c || xcb_connection_has_error(c))
+    if (!c) {
+        SayThroughQt(Path::NotX11, QStringLiteral("the platform is ") +
+                                       (qGuiApp ? QGuiApplication::platformName() : QStringLiteral("none")) +
+                                       QStringLiteral(", not X11"));
         return nullptr;
+    }
+    if (xcb_connection_has_error(c)) {
+        SayThroughQt(Path::BrokenConnection, QStringLiteral("the connection to the X server has failed"));
+        return nullptr;
+    }
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-    if (!shm || !shm->present || !EveryScreenTakesXrgb32(c))
+    if (!shm || !shm->present) {
+        SayThroughQt(Path::NoShm, QStringLiteral("the X server offers no MIT-SHM"));
         return nullptr;
-    if (!AttachSegment(c, 1, 1))
+    }
+    if (!EveryScreenTakesXrgb32(c)) {
+        SayThroughQt(Path::OtherVisual, QStringLiteral("a screen's pixels are not 24-bit TrueColor in xRGB order"));
         return nullptr;
+    }
+    Path refusal;
+    if (!AttachSegment(c, 1, 1, refusal)) {
+        SayThroughQt(refusal, SegmentRefusal(refusal, 1, 1));
+        return nullptr;
+    }
+    SayOnce(Path::Shared, QStringLiteral("views put their pictures on the screen from memory shared with the X server"));
     auto connection = std::make_unique<Connection>();
     connection->xcb = c;
     connection->gc = xcb_generate_id(c);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const std::uint32_t noExposures = 0;
     xcb_create_gc(c, connection->gc, screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    return std::unique_ptr<WindowSurface>(new WindowSurface(std::move(connection)));
+    return std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(window, std::move(connection)));
 }
 
-WindowSurface::WindowSurface(std::unique_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+SharedMemorySurface::SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection)
+    : m_window(window), m_connection(std::move(connection))
+{
+}
 
-WindowSurface::~WindowSurface()
+SharedMemorySurface::~SharedMemorySurface()
 {
     m_segment.reset();
     if (ApplicationConnection() == m_connection->xcb) {
@@ -156,7 +209,7 @@ WindowSurface::~WindowSurface()
 // The server handles requests in order: once the request sent after the last
 // put is answered, that put has been read. The answer is normally in long
 // before the next frame, so this does not wait.
-void WindowSurface::AwaitLastPresent()
+void SharedMemorySurface::AwaitLastPresent()
 {
     if (!m_lastPresentCheck)
         return;
@@ -169,24 +222,32 @@ void WindowSurface::AwaitLastPresent()
     m_lastPresentCheck = 0;
 }
 
-PixelCanvas WindowSurface::Pixels(int width, int height)
+PixelCanvas SharedMemorySurface::Pixels()
 {
+    const int width = m_window.width();
+    const int height = m_window.height();
+    if (m_bLost || width <= 0 || height <= 0)
+        return {};  // a window of no size keeps its memory for when it has one
     AwaitLastPresent();
     if (!m_segment || m_segment->width != width || m_segment->height != height) {
         m_segment.reset();
-        m_segment = AttachSegment(m_connection->xcb, width, height);
+        Path refusal;
+        m_segment = AttachSegment(m_connection->xcb, width, height, refusal);
+        if (!m_segment) {
+            m_bLost = true;
+            SayThroughQt(refusal, SegmentRefusal(refusal, width, height));
+            return {};
+        }
     }
-    if (!m_segment)
-        return {};
     return PixelCanvas{static_cast<std::uint32_t*>(m_segment->address), width, height, width};
 }
 
-void WindowSurface::Present(const QWidget& widget, int x, int y, int w, int h)
+void SharedMemorySurface::Present(int x, int y, int w, int h)
 {
     if (!m_segment || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_segment->width ||
         y + h > m_segment->height)
         return;
-    const auto window = static_cast<xcb_window_t>(widget.internalWinId());
+    const auto window = static_cast<xcb_window_t>(m_window.internalWinId());
     if (!window)
         return;
     xcb_connection_t* c = m_connection->xcb;

@@ -1,0 +1,45 @@
+#pragma once
+// A window's pixels in memory that it shares with the X server. A view draws
+// its picture straight into them and one request puts them on the screen: no
+// copy through Qt's backing store and no round trip to the server per frame,
+// which at a hundred frames a second is most of what a repaint costs.
+#include "framework/windows/WindowSurface_p.h"
+
+#include <memory>
+
+class QWidget;
+
+class SharedMemorySurface : public WindowSurface {
+public:
+    // A surface for window, a native window of the application, or nullptr
+    // where there is none to be had (another platform than X, no shared
+    // memory, a remote server, a pixel layout other than 32-bit xRGB); the
+    // window then paints through Qt.
+    static std::unique_ptr<SharedMemorySurface> Create(QWidget& window);
+    ~SharedMemorySurface() override;
+
+    // Shared pixels need no painter: a paint can always start.
+    bool BeginPaint() override { return true; }
+    // Pixels the server has read all it was asked to show from before.
+    PixelCanvas Pixels() override;
+    // One request, sent at once.
+    void Present(int x, int y, int w, int h) override;
+    void EndPaint() override {}
+
+    // The server refused memory at the window's size: from now on the window
+    // paints through Qt.
+    bool IsLost() const { return m_bLost; }
+
+    struct Segment;
+
+private:
+    struct Connection;
+    SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection);
+    void AwaitLastPresent();
+
+    QWidget& m_window;
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Segment> m_segment;
+    unsigned m_lastPresentCheck = 0;  // sequence of the request that follows the last put; 0: none
+    bool m_bLost = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// What a window's pictures are put on: the window's pixels to draw into, and a
+// request that shows a rectangle of them. Each window's peer owns one, in one
+// of two forms: the pixels a window shares with the X server (platform/xcb),
+// or pixels of its own that a Qt painter puts on the window while it paints
+// (PainterSurface). The drawing code asks the window for its surface and never
+// needs to know which form it has.
+#include "framework/raster/PixelCanvas_p.h"
+
+#include <QLoggingCategory>
+
+class WindowSurface {
+public:
+    WindowSurface() = default;
+    virtual ~WindowSurface() = default;
+    WindowSurface(const WindowSurface&) = delete;
+    WindowSurface& operator=(const WindowSurface&) = delete;
+
+    // Starts one paint of the window; false when the window cannot be painted
+    // now (a Qt painter works only inside the window's paint event).
+    virtual bool BeginPaint() = 0;
+    // The window's pixels at its present size, safe to write; where the size is
+    // unchanged they hold what was last shown. Empty (bits nullptr) when the
+    // window has no size or the pixels cannot be had.
+    virtual PixelCanvas Pixels() = 0;
+    // Shows columns x..x+w-1 of rows y..y+h-1 of the pixels on the window.
+    virtual void Present(int x, int y, int w, int h) = 0;
+    virtual void EndPaint() = 0;
+};
+
+// Which form the windows' surfaces take and why; off unless asked for, as with
+// QT_LOGGING_RULES="ostrel2.surface.info=true".
+Q_DECLARE_LOGGING_CATEGORY(lcSurface)
