@@ -4,6 +4,7 @@
 #include "framework/FileDialog.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
+#include "framework/RegularFile.h"
 #include "framework/Resources.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
@@ -11,7 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -22,20 +24,15 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// fopen, retried when a signal interrupts it; a directory is no document file.
-std::FILE* OpenFile(const char* path, const char* mode)
+// The regular file at path as a stream; nullptr for anything else, found without waiting on it.
+std::FILE* OpenFile(const char* path, int flags, const char* mode)
 {
-    std::FILE* pFile = nullptr;
-    do {
-        pFile = std::fopen(path, mode);
-    } while (!pFile && errno == EINTR);
+    const int fd = OpenRegularFile(path, flags);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* pFile = ::fdopen(fd, mode);
     if (!pFile)
-        return nullptr;
-    struct stat info {};
-    if (fstat(fileno(pFile), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(pFile);
-        return nullptr;
-    }
+        ::close(fd);
     return pFile;
 }
 
@@ -135,7 +132,7 @@ void CDocument::SerializeThrough(std::FILE* pFile, UINT nMode)
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", "rb");
+    std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", O_RDONLY, "rb");
     if (!pFile) {
         ReportFileError(AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
@@ -151,7 +148,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", "wb");
+    std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", O_WRONLY | O_CREAT | O_TRUNC, "wb");
     if (!pFile) {
         ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;

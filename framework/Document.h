@@ -47,8 +47,8 @@ public:
     void ClearPathName() { m_strPathName.Empty(); }
 
     virtual BOOL OnNewDocument();
-    // Opens the file for reading and loads it; a file that cannot be opened is
-    // reported and leaves the document as it was.
+    // Opens the file for reading and loads it; a file that cannot be opened, or
+    // is no regular file, is reported and leaves the document as it was.
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
     // Destroys the frames showing the document, then the document itself.

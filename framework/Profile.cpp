@@ -1,5 +1,7 @@
 #include "framework/Profile.h"
 
+#include "framework/RegularFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <strings.h>
@@ -26,13 +28,11 @@ bool SameName(const std::string& a, const std::string& b)
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// The whole file, or nullopt with errno set. ENOENT means there is none.
+// The whole file, or nullopt with errno set. ENOENT means there is none; what
+// is not a regular file is never read, so it cannot hold the start-up up.
 std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
         return std::nullopt;
     std::string text;

@@ -12,7 +12,8 @@ public:
 
     const std::string& GetPath() const { return m_path; }
     // Reads the file. A missing file is an empty profile; a file that cannot be
-    // read, or is too large to be a profile, is not written back by Save.
+    // read, is no regular file or is too large to be a profile, is not written
+    // back by Save.
     bool Load();
     // Writes the whole profile through a temporary file; false when it could not.
     bool Save() const;

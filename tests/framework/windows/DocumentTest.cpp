@@ -1,4 +1,5 @@
 // New, Open and Save of the one document, through the file dialogs and message boxes.
+#include "FifoWatchdog.h"
 #include "TestShell.h"
 
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace testshell;
 
@@ -69,6 +71,41 @@ TEST_F(Documents, OnOpenDocumentOfAMissingFileIsFalse)
     EXPECT_FALSE(shell.Doc()->OnOpenDocument(Path("nothing-here").c_str()));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].text, "Failed to open document.");
+}
+
+TEST_F(Documents, ANameThatIsNoRegularFileIsReportedWithoutWaitingOnIt)
+{
+    const std::string fifo = Path("readings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        UINT nCommand;
+        std::string path;
+        FifoWatchdog::End end;  // the end a waiting command would open
+        const char* message;
+    } cases[] = {
+        {ID_FILE_OPEN, fifo, FifoWatchdog::End::Read, "Failed to open document."},
+        {ID_FILE_SAVE, fifo, FifoWatchdog::End::Write, "Failed to save document."},
+        {ID_FILE_OPEN, "/dev/null", FifoWatchdog::End::Read, "Failed to open document."},
+        {ID_FILE_SAVE, "/dev/null", FifoWatchdog::End::Write, "Failed to save document."},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.path + (c.nCommand == ID_FILE_OPEN ? " opened" : " saved");
+        shell.Frame()->ExecuteCommand(ID_FILE_NEW);
+        requests.clear();
+        answer = c.path;
+        const FifoWatchdog watchdog(c.path, c.end);
+        shell.Frame()->ExecuteCommand(c.nCommand);
+        EXPECT_FALSE(watchdog.Fired()) << what << ": the command waited on it";
+        EXPECT_EQ(requests.size(), 2u) << what;  // the file dialog, then the error
+        EXPECT_EQ(requests.back().kind, CModalRequest::Kind::MessageBox) << what;
+        EXPECT_EQ(requests.back().text, c.message) << what;
+        EXPECT_EQ(shell.Doc()->GetTitle(), "Untitled") << what;
+        EXPECT_TRUE(shell.Doc()->GetPathName().IsEmpty()) << what;
+        EXPECT_TRUE(shell.app.GetRecentFileList().empty()) << what;
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(Documents, OpenOffersAllFilesAndTakesNameAndPath)

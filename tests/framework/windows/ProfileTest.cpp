@@ -1,4 +1,5 @@
 // The per-user profile file: reading, writing, and files that are not what they should be.
+#include "FifoWatchdog.h"
 #include "TestShell.h"
 
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace testshell;
 
@@ -63,17 +65,29 @@ TEST_F(ProfileFile, AProfileThatCannotBeReadIsNeverWrittenOver)
     } cases[] = {
         {"a folder where the file should be",
          [](ProfileFile& t) { std::filesystem::create_directories(t.Path()); }},
+        {"a FIFO where the file should be",
+         [](ProfileFile& t) {
+             t.Write("");
+             std::filesystem::remove(t.Path());
+             ASSERT_EQ(::mkfifo(t.Path().c_str(), 0600), 0);
+         }},
         {"larger than any profile",
          [](ProfileFile& t) { t.Write(std::string(CProfile::kMaxProfileBytes + 1, 'x')); }},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(folder.filePath("sub").toStdString());
         c.make(*this);
+        const std::filesystem::file_type kind = std::filesystem::symlink_status(Path()).type();
         CProfile profile(Path());
-        EXPECT_FALSE(profile.Load()) << c.name;
+        {
+            const FifoWatchdog watchdog(Path(), FifoWatchdog::End::Read);
+            EXPECT_FALSE(profile.Load()) << c.name;
+            EXPECT_FALSE(watchdog.Fired()) << c.name << ": the profile was waited on";
+        }
         profile.SetString("Settings", "PreviewPages", "1");
         EXPECT_FALSE(profile.Save()) << c.name;
         EXPECT_FALSE(profile.IsWritable()) << c.name;
+        EXPECT_EQ(std::filesystem::symlink_status(Path()).type(), kind) << c.name;
     }
     EXPECT_EQ(std::filesystem::file_size(Path()), CProfile::kMaxProfileBytes + 1);
 }

@@ -1,0 +1,12 @@
+#pragma once
+// Files that the user names or that the profile stands in: only regular files
+// are taken, and never by an open that could wait. A FIFO waits in open() for
+// its other end, a serial device may wait for its carrier.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// A descriptor of the regular file at path, opened with flags (O_RDONLY,
+// O_WRONLY | O_CREAT, ...) for ordinary blocking I/O; -1 with errno set when
+// it cannot be opened or is no regular file (EISDIR for a folder, EINVAL for
+// anything else).
+int OpenRegularFile(const char* path, int flags, mode_t mode = 0666);
