@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -154,11 +155,13 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     SerializeThrough(pFile, CArchive::store);
-    const bool written = !std::ferror(pFile);
+    struct stat info {};
+    const bool written = std::fflush(pFile) == 0 && !std::ferror(pFile) && ::fstat(fileno(pFile), &info) == 0;
     if (std::fclose(pFile) != 0 || !written) {
         ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    m_written = FileStamp::Of(info);
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -226,9 +229,17 @@ void CDocument::UpdateFrameCounts()
         pFrame->OnUpdateFrameTitle(TRUE);
 }
 
+bool CDocument::IsFileStillOurs() const
+{
+    struct stat info {};
+    return m_bFileIsOurs && ::stat(m_strPathName, &info) == 0 && FileStamp::Of(info) == m_written;
+}
+
 BOOL CDocument::DoFileSave()
 {
-    if (m_strPathName.IsEmpty() || !m_bFileIsOurs)
+    // A file changed behind the document may hold what someone wants kept:
+    // only the user, through Save As and its confirmation, may replace it.
+    if (m_strPathName.IsEmpty() || !IsFileStillOurs())
         return DoSave(nullptr);
     return DoSave(m_strPathName);
 }
@@ -241,11 +252,14 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
         if (!AfxPromptFileName(newName, FALSE))
             return FALSE;  // cancelled: nothing written
     }
+    const FileStamp ownFile = m_written;
     if (!OnSaveDocument(newName))
         return FALSE;
     if (bReplace) {
         SetPathName(newName);
         m_bFileIsOurs = true;
+    } else {
+        m_written = ownFile;  // a copy elsewhere leaves the document's own file as it was
     }
     return TRUE;
 }

@@ -27,3 +27,14 @@ int OpenRegularFile(const char* path, int flags, mode_t mode)
     }
     return fd;
 }
+
+FileStamp FileStamp::Of(const struct stat& info)
+{
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size
+           && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}

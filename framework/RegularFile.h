@@ -10,3 +10,14 @@
 // it cannot be opened or is no regular file (EISDIR for a folder, EINVAL for
 // anything else).
 int OpenRegularFile(const char* path, int flags, mode_t mode = 0666);
+
+// What a file was at one moment: the same file, the same size, not written since.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+
+    static FileStamp Of(const struct stat& info);
+    bool operator==(const FileStamp& other) const;
+};

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -142,6 +145,58 @@ TEST_F(Documents, SaveOfANewDocumentAsksForANameAndWritesZeroBytes)
     requests.clear();
     EXPECT_TRUE(shell.Frame()->ExecuteCommand(ID_FILE_SAVE));
     EXPECT_TRUE(requests.empty());
+}
+
+// The file a document saved, changed afterwards by another program.
+TEST_F(Documents, SaveAsksAgainOnceItsOwnFileHasChanged)
+{
+    const std::string own = Path("own.dat");
+    auto modified = [](const std::string& path) {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_mtim;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"written into", [&] { WriteAll(own, "lines of another program"); }},
+        {"touched",
+         [&] {
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, own.c_str(), times, 0), 0);
+         }},
+        {"replaced by another empty file of the same time",
+         [&] {
+             const std::string other = Path("other.dat");
+             WriteAll(other, "");
+             const timespec times[2] = {{0, UTIME_OMIT}, modified(own)};
+             ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+             ASSERT_EQ(std::rename(other.c_str(), own.c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::remove(own.c_str());
+        shell.Frame()->ExecuteCommand(ID_FILE_NEW);
+        answer = own;
+        ASSERT_TRUE(shell.Frame()->ExecuteCommand(ID_FILE_SAVE));
+        ASSERT_EQ(ReadAll(own), "");
+        c.change();
+        const std::string content = ReadAll(own);
+        const timespec time = modified(own);
+
+        requests.clear();
+        answer.clear();  // the Save As dialog is cancelled
+        shell.Frame()->ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(ReadAll(own), content) << c.name;
+        EXPECT_EQ(requests.size(), 1u) << c.name << ": Save wrote without asking";
+        if (requests.empty())
+            continue;
+        EXPECT_TRUE(requests[0].bSave) << c.name;
+        EXPECT_EQ(requests[0].fileName, CString(own)) << c.name;
+        EXPECT_EQ(modified(own).tv_sec, time.tv_sec) << c.name << ": the file was written";
+        EXPECT_EQ(modified(own).tv_nsec, time.tv_nsec) << c.name << ": the file was written";
+    }
 }
 
 TEST_F(Documents, SaveOfAnOpenedFileNeverWritesOverItUnasked)
