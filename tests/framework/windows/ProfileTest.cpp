@@ -92,6 +92,90 @@ TEST_F(ProfileFile, AProfileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(std::filesystem::file_size(Path()), CProfile::kMaxProfileBytes + 1);
 }
 
+// Writing back a profile that is not simply a file of the user's own.
+TEST_F(ProfileFile, SaveUpdatesWhatALinkNamesAndLeavesReadOnlyAndPlantedFilesAlone)
+{
+    namespace fs = std::filesystem;
+    const std::string before = "[Settings]\nPreviewPages=1\n";
+    const std::string after = "[Settings]\nPreviewPages=2\n";
+    const std::string sub = folder.filePath("sub").toStdString();
+    const std::string elsewhere = folder.filePath("elsewhere").toStdString();
+    const std::string real = elsewhere + "/real.ini";
+    const std::string victim = folder.filePath("victim").toStdString();
+    auto writeWithMode = [](const std::string& path, const std::string& text, fs::perms mode) {
+        std::ofstream(path, std::ios::binary) << text;
+        fs::permissions(path, mode);
+    };
+    auto linkText = [](const std::string& path) {
+        std::error_code notALink;
+        return fs::read_symlink(path, notALink).string();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool saved;
+        std::function<void()> check;
+    } cases[] = {
+        {"a chain of relative links into another folder",
+         [&] {
+             writeWithMode(real, before, fs::perms(0640));
+             fs::create_symlink("../elsewhere/real.ini", sub + "/next.ini");
+             fs::create_symlink("next.ini", Path());
+         },
+         true,
+         [&] {
+             EXPECT_EQ(linkText(Path()), "next.ini");
+             EXPECT_EQ(ReadAll(real), after);
+             EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+         }},
+        {"a link to a profile not made yet", [&] { fs::create_symlink(real, Path()); }, true,
+         [&] {
+             EXPECT_EQ(linkText(Path()), real);
+             EXPECT_EQ(ReadAll(real), "[Settings]\nPreviewPages=2\n");
+         }},
+        {"read-only", [&] { writeWithMode(Path(), before, fs::perms(0444)); }, false,
+         [&] {
+             EXPECT_EQ(ReadAll(Path()), before);
+             EXPECT_EQ(fs::status(Path()).permissions(), fs::perms(0444));
+         }},
+        {"a mode of its own", [&] { writeWithMode(Path(), before, fs::perms(0604)); }, true,
+         [&] {
+             EXPECT_EQ(ReadAll(Path()), after);
+             EXPECT_EQ(fs::status(Path()).permissions(), fs::perms(0604));
+         }},
+        {"a link planted where a temporary file could go",
+         [&] {
+             Write(before);
+             std::ofstream(victim) << "not the profile's";
+             fs::create_symlink(victim, Path() + ".tmp");
+         },
+         true,
+         [&] {
+             EXPECT_EQ(ReadAll(victim), "not the profile's");
+             EXPECT_TRUE(fs::is_symlink(Path() + ".tmp"));
+             EXPECT_FALSE(fs::is_symlink(Path()));
+             EXPECT_EQ(ReadAll(Path()), after);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {sub, elsewhere, victim})
+            fs::remove_all(path);
+        fs::create_directories(sub);
+        fs::create_directories(elsewhere);
+        c.make();
+        CProfile profile(Path());
+        ASSERT_TRUE(profile.Load());
+        profile.SetString("Settings", "PreviewPages", "2");
+        EXPECT_EQ(profile.Save(), c.saved);
+        c.check();
+        for (const std::string& dir : {sub, elsewhere}) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+                EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "left behind";
+        }
+    }
+}
+
 TEST_F(ProfileFile, ApplicationStartsOnAGarbageProfileAndRewritesOnlyTheRecentList)
 {
     const char* oldHome = std::getenv("HOME");
