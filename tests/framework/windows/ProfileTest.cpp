@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testshell;
 
@@ -202,6 +205,31 @@ TEST_F(ProfileFile, ApplicationStartsOnAGarbageProfileAndRewritesOnlyTheRecentLi
     setenv("HOME", savedHome.c_str(), 1);
     EXPECT_EQ(ReadAll(path), "\x7f\x45\x4c\x46 binary\n[Settings]\nPreviewPages=lots\n"
                              "[Recent File List]\nFile1=/new\nFile2=/kept\nFile3=/old\n");
+}
+
+TEST_F(ProfileFile, WithoutAHomeInTheEnvironmentTheProfileIsInTheUsersHomeFolder)
+{
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string expected = std::string(user->pw_dir) + "/.config/Key/TestApp.ini";
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    unsetenv("XDG_CONFIG_HOME");
+    AfxSetResources(&testshell::TestResources());
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        testshell::CTestApp app;
+        app.SetRegistryKey("Key");
+        EXPECT_EQ(app.GetProfilePath(), expected) << "HOME=" << (home ? home : "(unset)");
+    }
+    AfxSetResources(nullptr);
+    if (savedHome)
+        setenv("HOME", savedHome->c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(ProfileFile, ApplicationProfileValues)
