@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -227,6 +228,9 @@ void CWinApp::SaveStdProfileSettings()
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
 {
     if (m_nMaxMRU == 0 || !lpszPathName || !*lpszPathName)
+        return;
+    // The profile holds one name a line; such a name would come back as another path.
+    if (std::strpbrk(lpszPathName, "\r\n"))
         return;
     const CString path(lpszPathName);
     std::erase(m_recentFiles, path);

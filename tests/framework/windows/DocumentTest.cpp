@@ -221,6 +221,21 @@ TEST_F(Documents, SaveOfAnOpenedFileNeverWritesOverItUnasked)
     }
 }
 
+TEST_F(Documents, ANameWithALineBreakStaysOutOfTheRecentFileList)
+{
+    const std::string kept = Path("kept.txt");
+    WriteAll(kept, "x");
+    ASSERT_NE(shell.app.OpenDocumentFile(kept.c_str()), nullptr);
+    for (const char* name : {"two\nlines.txt", "carriage\rreturn.txt"}) {
+        WriteAll(Path(name), "x");
+        ASSERT_NE(shell.app.OpenDocumentFile(Path(name).c_str()), nullptr) << name;
+        EXPECT_EQ(shell.Doc()->GetTitle(), name);
+        EXPECT_EQ(shell.app.GetRecentFileList(), std::vector<CString>{CString(kept)}) << name;
+    }
+    shell.app.ExitInstance();
+    EXPECT_EQ(ReadAll(Path("Test Company/TestApp.ini")), "[Recent File List]\nFile1=" + kept + "\n");
+}
+
 TEST_F(Documents, NewReusesTheDocumentAndForgetsItsPath)
 {
     WriteAll(Path("a.txt"), "x");
