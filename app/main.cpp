@@ -1,4 +1,5 @@
 #include "app/Ostrel2App.h"
+#include "framework/app/WinMain.h"
 #include "res/Ostrel2Resources.h"
 
 COstrel2App theApp;

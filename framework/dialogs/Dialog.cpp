@@ -1,12 +1,44 @@
 #include "framework/dialogs/Dialog.h"
 
+#include "framework/core/Resources.h"
 #include "framework/dialogs/DialogBuilder_p.h"
 #include "framework/dialogs/DialogModal_p.h"
-#include "framework/dialogs/DialogPeer_p.h"
 #include "framework/dialogs/MessageBox.h"
-#include "framework/core/Resources.h"
+#include "framework/windows/WndPeer_p.h"
+
+#include <QDialog>
 
 #include <memory>
+
+namespace {
+
+// The Qt window of a running CDialog: OK, Enter, Cancel, Esc and the close box
+// go to the dialog's handlers, which end it through EndDialog.
+class DialogPeer : public TWndPeer<QDialog> {
+public:
+    explicit DialogPeer(CDialog* pDialog) : TWndPeer<QDialog>(pDialog), m_pDialog(pDialog) {}
+
+    // Ends the modal loop with nResult, bypassing the handlers.
+    void Finish(int nResult) { QDialog::done(nResult); }
+
+    void accept() override
+    {
+        if (Owner())
+            m_pDialog->HandleButton(IDOK);
+    }
+    void reject() override
+    {
+        // Esc arrives here, as IDCANCEL does on the original platform; the
+        // close box reaches the dialog's OnClose through the peer's close event.
+        if (Owner())
+            m_pDialog->HandleButton(IDCANCEL);
+    }
+
+private:
+    CDialog* m_pDialog;
+};
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 

@@ -1,6 +1,6 @@
 #include "framework/dialogs/DialogModal_p.h"
 
-#include "framework/docview/WinApp.h"
+#include "framework/windows/WinThread.h"
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>

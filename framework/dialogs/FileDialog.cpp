@@ -2,7 +2,6 @@
 
 #include "framework/dialogs/MessageBox.h"
 #include "framework/core/Resources.h"
-#include "framework/docview/WinApp.h"
 #include "framework/windows/Wnd.h"
 
 #include <QFileDialog>
@@ -24,7 +23,7 @@ QString AllFilesFilter(const CString& name)
 
 }  // namespace
 
-BOOL AfxPromptFileName(CString& fileName, BOOL bOpenFileDialog)
+BOOL AfxPromptFileName(CString& fileName, BOOL bOpenFileDialog, CWnd* pOwner)
 {
     CModalRequest request;
     request.kind = CModalRequest::Kind::FileDialog;
@@ -32,9 +31,8 @@ BOOL AfxPromptFileName(CString& fileName, BOOL bOpenFileDialog)
     request.caption = FrameworkString(bOpenFileDialog ? AFX_IDS_OPENFILE : AFX_IDS_SAVEFILE);
     request.filter = FrameworkString(AFX_IDS_ALLFILTER);
     request.fileName = fileName;
-    request.runDefault = [&request]() -> INT_PTR {
-        CWnd* pMain = AfxGetMainWnd();
-        QWidget* owner = pMain ? pMain->GetPeer() : nullptr;
+    request.runDefault = [&request, pOwner]() -> INT_PTR {
+        QWidget* owner = pOwner ? pOwner->GetPeer() : nullptr;
         const QString caption = QString::fromStdString(request.caption.str());
         const QString start = QString::fromStdString(request.fileName.str());
         const QString filter = AllFilesFilter(request.filter);

@@ -1,8 +1,9 @@
 #include "framework/dialogs/MessageBox.h"
 
-#include "framework/dialogs/DialogModal_p.h"
+#include "framework/core/AppName.h"
 #include "framework/core/Resources.h"
-#include "framework/docview/WinApp.h"
+#include "framework/dialogs/DialogModal_p.h"
+#include "framework/windows/Wnd.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -84,4 +85,12 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/)
     request.caption = ApplicationTitle();
     request.runDefault = [&request] { return ShowMessageBox(request); };
     return int(AfxRunModal(request));
+}
+
+// A window's own box is the application's box, defined with the boxes so that
+// windows need not know them.
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR, UINT nType)
+{
+    // Boxes carry the application title whatever caption is asked for.
+    return AfxMessageBox(lpszText, nType);
 }

@@ -249,7 +249,7 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
     CString newName(lpszPathName);
     if (newName.IsEmpty()) {
         newName = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
-        if (!AfxPromptFileName(newName, FALSE))
+        if (!AfxPromptFileName(newName, FALSE, AfxGetMainWnd()))
             return FALSE;  // cancelled: nothing written
     }
     const FileStamp ownFile = m_written;

@@ -1,10 +1,11 @@
 #include "framework/docview/WinApp.h"
 
+#include "framework/core/Profile_p.h"
+#include "framework/core/Resources.h"
+#include "framework/dialogs/FileDialog.h"
 #include "framework/docview/CommandLineInfo.h"
 #include "framework/docview/DocTemplate.h"
 #include "framework/docview/Document.h"
-#include "framework/dialogs/FileDialog.h"
-#include "framework/core/Resources.h"
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>
@@ -18,9 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
-BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
@@ -77,30 +78,22 @@ std::string ConfigFolder()
     return home.empty() ? std::string() : home + "/.config";
 }
 
-// Wayland lets no window place itself nor read the cursor outside it: use X11 there.
-void PreferX11OnWayland()
-{
-    if (std::getenv("QT_QPA_PLATFORM"))
-        return;
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const bool wayland = std::getenv("WAYLAND_DISPLAY") || (session && std::string(session) == "wayland");
-    if (wayland)
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-}
-
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_strAppName(lpszAppName)
 {
     g_pApp = this;
+    AfxSetAppNameSource(&m_strAppName);
     CWnd::s_pfnWindowDestroyed = &OnWindowDestroyed;
 }
 
 CWinApp::~CWinApp()
 {
     m_templates.clear();  // closes their documents
-    if (g_pApp == this)
+    if (g_pApp == this) {
         g_pApp = nullptr;
+        AfxSetAppNameSource(nullptr);
+    }
 }
 
 BOOL CWinApp::InitInstance()
@@ -124,11 +117,7 @@ int CWinApp::Run()
 
 LPCTSTR CWinApp::GetAppName()
 {
-    if (m_strAppName.IsEmpty()) {
-        if (const std::string* title = AfxFindString(AFX_IDS_APP_TITLE))
-            m_strAppName = CString(*title);
-    }
-    return m_strAppName;
+    return AfxResolveAppName(m_strAppName);
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)
@@ -272,7 +261,7 @@ void CWinApp::OnFileNew()
 void CWinApp::OnFileOpen()
 {
     CString fileName;
-    if (AfxPromptFileName(fileName, TRUE))
+    if (AfxPromptFileName(fileName, TRUE, AfxGetMainWnd()))
         OpenDocumentFile(fileName);
 }
 
@@ -321,57 +310,4 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 CWinApp* AfxGetApp()
 {
     return g_pApp;
-}
-
-CWnd* AfxGetMainWnd()
-{
-    return g_pApp ? g_pApp->m_pMainWnd : nullptr;
-}
-
-LPCTSTR AfxGetAppName()
-{
-    return g_pApp ? g_pApp->GetAppName() : "";
-}
-
-// The version block is the program's version, as the platform reports it.
-static void ApplyVersionResource()
-{
-    const WORD* v = AfxGetResources().version.fileVersion;
-    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
-}
-
-int AfxWinMain(int argc, char** argv)
-{
-    CWinApp* pApp = AfxGetApp();
-    if (!pApp)
-        return -1;
-    std::unique_ptr<QApplication> ownApplication;
-    static int s_argc;  // Qt keeps a reference to it for the application's life
-    s_argc = argc;
-    if (!QCoreApplication::instance()) {
-        PreferX11OnWayland();
-        ownApplication = std::make_unique<QApplication>(s_argc, argv);  // takes out Qt's own options
-    }
-    std::vector<std::string> arguments;
-    for (int i = 0; i < s_argc && argv && argv[i]; ++i)
-        arguments.emplace_back(argv[i]);
-    pApp->SetCommandLine(std::move(arguments));
-    // The application ends with its main window, not with the last window shown.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    pApp->GetAppName();
-    ApplyVersionResource();
-
-    int result;
-    if (!pApp->InitInstance()) {
-        if (pApp->m_pMainWnd)
-            pApp->m_pMainWnd->DestroyWindow();
-        result = pApp->ExitInstance();
-    } else {
-        result = pApp->Run();
-    }
-    if (pApp->m_pMainWnd)
-        pApp->m_pMainWnd->DestroyWindow();
-    pApp->CloseAllDocuments();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return result;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The application: start-up, the message loop, exit; its document templates,
 // its per-user profile with the recent-file list, and the standard commands.
-#include "framework/core/CmdTarget.h"
-#include "framework/core/Profile_p.h"
+#include "framework/core/AppName.h"
 #include "framework/core/String.h"
+#include "framework/windows/WinThread.h"
 
 #include <memory>
 #include <optional>
@@ -13,9 +13,10 @@
 class CCommandLineInfo;
 class CDocTemplate;
 class CDocument;
+class CProfile;
 class CWnd;
 
-class CWinApp : public CCmdTarget {
+class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 public:
     // The one application object; without a name it takes string 57344.
@@ -63,7 +64,6 @@ public:
     void OnFileOpen();
     void OnAppExit();
 
-    CWnd* m_pMainWnd = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
     UINT m_nNumPreviewPages = 0;
 
@@ -82,10 +82,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
-LPCTSTR AfxGetAppName();
-// Runs the application object: Qt, InitInstance, the loop, ExitInstance.
-int AfxWinMain(int argc, char** argv);
 
 // Hosting of ActiveX controls and the 3-D look mean nothing here.
 inline void AfxEnableControlContainer() {}

@@ -2,7 +2,6 @@
 
 #include "framework/windows/CursorWatch_p.h"
 
-#include "framework/dialogs/MessageBox.h"
 #include "framework/windows/PainterSurface_p.h"
 #include "framework/windows/WndPeer_p.h"
 
@@ -531,10 +530,4 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 void AfxSetCursorPosForTesting(std::optional<POINT> pos)
 {
     g_cursorForTesting = pos;
-}
-
-int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR, UINT nType)
-{
-    // Boxes carry the application title whatever caption is asked for.
-    return AfxMessageBox(lpszText, nType);
 }

@@ -48,6 +48,7 @@ public:
     BOOL IsWindowVisible() const;
     CWnd* GetParent() const { return m_pParentWnd; }
     BOOL SendMessage(UINT message);  // WM_CLOSE is the one message sent by name
+    // AfxMessageBox; it comes with the dialogs (framework/dialogs).
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // The peer and its owner; framework use and tests.

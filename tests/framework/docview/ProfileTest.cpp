@@ -2,6 +2,8 @@
 #include "FifoWatchdog.h"
 #include "TestShell.h"
 
+#include "framework/core/Profile_p.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
