@@ -1,0 +1,71 @@
+# Fails when a room of the framework includes a room it may not use, or when
+# the application's folders include a header that only the framework may (_p.h).
+# Run as: cmake -DSOURCE_DIR=<tree> -P RoomIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# What each room may use; the same table as the README's layout section.
+set(may_use_core "")
+set(may_use_raster "")
+set(may_use_windows core raster)
+set(may_use_platform/xcb core raster windows)
+set(may_use_gdi core raster windows)
+set(may_use_dialogs core windows)
+set(may_use_docview core raster windows platform/xcb gdi dialogs)
+set(may_use_app core windows gdi dialogs docview)
+
+function(room_of path out)
+  if(path MATCHES "^framework/platform/([^/]+)/")
+    set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(path MATCHES "^framework/([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(included_headers file out)
+  file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^#include \"framework/")
+  set(headers "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    list(APPEND headers "${header}")
+  endforeach()
+  set(${out} "${headers}" PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+file(GLOB_RECURSE framework_files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/framework/*.h" "${SOURCE_DIR}/framework/*.cpp")
+foreach(file IN LISTS framework_files)
+  room_of("${file}" room)
+  if(room STREQUAL "")
+    continue()  # the umbrella header
+  endif()
+  if(NOT DEFINED may_use_${room})
+    list(APPEND faults "${file}: the room ${room} is not in the table")
+    continue()
+  endif()
+  included_headers("${file}" headers)
+  foreach(header IN LISTS headers)
+    room_of("${header}" used)
+    if(NOT used STREQUAL room AND NOT used IN_LIST may_use_${room})
+      list(APPEND faults "${file}: ${room} may not use ${used} (${header})")
+    endif()
+  endforeach()
+endforeach()
+
+file(GLOB_RECURSE application_files RELATIVE "${SOURCE_DIR}"
+     "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp" "${SOURCE_DIR}/view/*.h" "${SOURCE_DIR}/view/*.cpp"
+     "${SOURCE_DIR}/res/*.h" "${SOURCE_DIR}/res/*.cpp")
+foreach(file IN LISTS application_files)
+  included_headers("${file}" headers)
+  foreach(header IN LISTS headers)
+    if(header MATCHES "_p\\.h$")
+      list(APPEND faults "${file}: ${header} is the framework's own")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
