@@ -41,7 +41,7 @@ void BM_FloorFill(benchmark::State& state)
     }
 }
 
-// The "window": a memory surface of the client size that the draw copies into.
+// The "window": a memory DC of the client size that the draw copies into.
 class StandInWindow {
 public:
     StandInWindow()

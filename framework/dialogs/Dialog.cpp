@@ -14,9 +14,9 @@ namespace {
 
 // The Qt window of a running CDialog: OK, Enter, Cancel, Esc and the close box
 // go to the dialog's handlers, which end it through EndDialog.
-class DialogPeer : public TWndPeer<QDialog> {
+class DialogPeer : public WndPeerOf<QDialog> {
 public:
-    explicit DialogPeer(CDialog* pDialog) : TWndPeer<QDialog>(pDialog), m_pDialog(pDialog) {}
+    explicit DialogPeer(CDialog* pDialog) : WndPeerOf<QDialog>(pDialog), m_pDialog(pDialog) {}
 
     // Ends the modal loop with nResult, bypassing the handlers.
     void Finish(int nResult) { QDialog::done(nResult); }

@@ -28,9 +28,9 @@ END_MESSAGE_MAP()
 namespace {
 
 // Asks an item's enabling rule while its menu opens and greys it accordingly.
-class CMenuItemCmdUI : public CCmdUI {
+class MenuItemCmdUI : public CCmdUI {
 public:
-    explicit CMenuItemCmdUI(QAction* pAction) : m_pAction(pAction) {}
+    explicit MenuItemCmdUI(QAction* pAction) : m_pAction(pAction) {}
     void Enable(BOOL bOn) override
     {
         CCmdUI::Enable(bOn);
@@ -43,9 +43,9 @@ private:
 
 // Tells the frame when the menu bar leaves menu mode without a popup closing,
 // as when Esc leaves a highlighted popup title.
-class CMenuBarWatcher : public QObject {
+class MenuBarWatcher : public QObject {
 public:
-    CMenuBarWatcher(QMenuBar* pBar, std::function<void()> onLeave)
+    MenuBarWatcher(QMenuBar* pBar, std::function<void()> onLeave)
         : QObject(pBar), m_pBar(pBar), m_onLeave(std::move(onLeave))
     {
         pBar->installEventFilter(this);
@@ -64,9 +64,9 @@ private:
 
 // Tells the frame when the mouse has left every item of an open menu (on a
 // separator, or outside it): Qt then highlights nothing and says nothing.
-class CMenuHighlightWatcher : public QObject {
+class MenuHighlightWatcher : public QObject {
 public:
-    CMenuHighlightWatcher(QMenu* pMenu, std::function<void()> onNoHighlight)
+    MenuHighlightWatcher(QMenu* pMenu, std::function<void()> onNoHighlight)
         : QObject(pMenu), m_pMenu(pMenu), m_onNoHighlight(std::move(onNoHighlight))
     {
         pMenu->installEventFilter(this);
@@ -140,7 +140,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     cs.cy = 480;
     if (!PreCreateWindow(cs))
         return FALSE;
-    auto* peer = new TWndPeer<QMainWindow>(this, pParentWnd ? pParentWnd->GetPeer() : nullptr);
+    auto* peer = new WndPeerOf<QMainWindow>(this, pParentWnd ? pParentWnd->GetPeer() : nullptr);
     peer->setWindowFlag(Qt::Window);
     AttachPeer(peer, pParentWnd);
     BuildMenuBar(nIDResource);
@@ -202,7 +202,7 @@ void CFrameWnd::BuildMenuBar(UINT nIDResource)
         if (InMenuMode(bar))  // the mouse passing over the bar highlights nothing on its own
             ShowPrompt(pAction);
     });
-    new CMenuBarWatcher(bar, [this, bar] {
+    new MenuBarWatcher(bar, [this, bar] {
         if (!InMenuMode(bar))
             SetMessageText(AFX_IDS_IDLEMESSAGE);
     });
@@ -221,7 +221,7 @@ void CFrameWnd::FillMenu(QMenu* pMenu, const MenuItemResource& popup)
     });
     QObject::connect(pMenu, &QMenu::aboutToHide, pMenu, [this] { SetMessageText(AFX_IDS_IDLEMESSAGE); });
     QObject::connect(pMenu, &QMenu::hovered, pMenu, [this](QAction* pAction) { ShowPrompt(pAction); });
-    new CMenuHighlightWatcher(pMenu, [this] { SetMessageText(""); });
+    new MenuHighlightWatcher(pMenu, [this] { SetMessageText(""); });
     for (const MenuItemResource& item : popup.items) {
         switch (item.kind) {
         case MenuItemResource::Kind::Separator:
@@ -247,7 +247,7 @@ void CFrameWnd::UpdateMenuItems(QMenu* pMenu)
         const UINT nID = CommandOf(pAction);
         if (pAction->isSeparator() || pAction->menu() || nID == 0)
             continue;
-        CMenuItemCmdUI state(pAction);
+        MenuItemCmdUI state(pAction);
         state.m_nID = nID;
         state.DoUpdate(this, TRUE);
         pAction->setEnabled(state.m_bEnabled != FALSE);
@@ -283,7 +283,7 @@ void CFrameWnd::BuildAccelerators(UINT nIDResource)
 void CFrameWnd::RunCommandFromUser(UINT nID)
 {
     // The command may destroy this frame: Qt is still inside the menu or shortcut.
-    CEventScope scope;
+    EventScope scope;
     ExecuteCommand(nID);
 }
 

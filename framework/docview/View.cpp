@@ -33,7 +33,7 @@ BOOL CView::Create(CWnd* pParentWnd, const RECT& rect, UINT nID, CCreateContext*
     if (!PreCreateWindow(cs))
         return FALSE;
     QWidget* parentPeer = pParentWnd ? pParentWnd->GetPeer() : nullptr;
-    auto* peer = new CViewPeer(this, parentPeer);
+    auto* peer = new ViewPeer(this, parentPeer);
     peer->setMouseTracking(true);
     peer->setFocusPolicy(Qt::StrongFocus);
     if (!parentPeer)

@@ -2,7 +2,7 @@
 
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
 
-CViewPeer::CViewPeer(CWnd* pOwner, QWidget* parent) : CWndPeer(pOwner, parent)
+ViewPeer::ViewPeer(CWnd* pOwner, QWidget* parent) : WndPeer(pOwner, parent)
 {
     SetOwnerPaints(true);
     // The view paints every pixel itself: no background fill, no erase.
@@ -15,31 +15,31 @@ CViewPeer::CViewPeer(CWnd* pOwner, QWidget* parent) : CWndPeer(pOwner, parent)
     }
 }
 
-CViewPeer::~CViewPeer() = default;
+ViewPeer::~ViewPeer() = default;
 
-WindowSurface& CViewPeer::Surface()
+WindowSurface& ViewPeer::Surface()
 {
     if (m_pShared && m_pShared->IsLost())
         DropSharedSurface();
-    return m_pShared ? *m_pShared : CWndPeer::Surface();
+    return m_pShared ? *m_pShared : WndPeer::Surface();
 }
 
-void CViewPeer::paintEvent(QPaintEvent* e)
+void ViewPeer::paintEvent(QPaintEvent* e)
 {
-    CWndPeer::paintEvent(e);
+    WndPeer::paintEvent(e);
     // Memory refused during this paint: the next one goes through Qt.
     if (m_pShared && m_pShared->IsLost())
         DropSharedSurface();
 }
 
-void CViewPeer::DropSharedSurface()
+void ViewPeer::DropSharedSurface()
 {
     m_pShared.reset();
     setAttribute(Qt::WA_PaintOnScreen, false);
     update();
 }
 
-QPaintEngine* CViewPeer::paintEngine() const
+QPaintEngine* ViewPeer::paintEngine() const
 {
-    return m_pShared ? nullptr : CWndPeer::paintEngine();
+    return m_pShared ? nullptr : WndPeer::paintEngine();
 }

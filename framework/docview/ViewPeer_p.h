@@ -8,10 +8,10 @@
 
 class SharedMemorySurface;
 
-class CViewPeer : public CWndPeer {
+class ViewPeer : public WndPeer {
 public:
-    CViewPeer(CWnd* pOwner, QWidget* parent);
-    ~CViewPeer() override;
+    ViewPeer(CWnd* pOwner, QWidget* parent);
+    ~ViewPeer() override;
 
     WindowSurface& Surface() override;
 

@@ -1,7 +1,7 @@
 #include "framework/gdi/DC.h"
 
 #include "framework/raster/DeferredCanvas_p.h"
-#include "framework/gdi/SurfaceText_p.h"
+#include "framework/gdi/TextMask_p.h"
 #include "framework/windows/WindowSurface_p.h"
 #include "framework/windows/Wnd.h"
 
@@ -35,8 +35,8 @@ CDC::~CDC()
     DeleteDC();
 }
 
-// A surface is usable once it is a memory surface or paints a window.
-bool CDC::IsSurface() const
+// A DC is usable once it is a memory DC or paints a window.
+bool CDC::IsDrawable() const
 {
     return m_bMemory || m_pWindowSurface;
 }
@@ -54,7 +54,7 @@ void CDC::ResetState()
 
 BOOL CDC::CreateCompatibleDC(CDC* /*pDC*/)
 {
-    if (IsSurface())
+    if (IsDrawable())
         return FALSE;
     ResetState();
     m_bMemory = true;
@@ -73,19 +73,19 @@ BOOL CDC::DeleteDC()
 
 CPen* CDC::SelectObject(CPen* pPen)
 {
-    if (!IsSurface() || !pPen || !pPen->IsCreated())
+    if (!IsDrawable() || !pPen || !pPen->IsCreated())
         return nullptr;
     return std::exchange(m_pPen, pPen);
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    if (!IsSurface() || !pBrush || !pBrush->IsCreated())
+    if (!IsDrawable() || !pBrush || !pBrush->IsCreated())
         return nullptr;
     return std::exchange(m_pBrush, pBrush);
 }
 
-// Only a memory surface holds a bitmap.
+// Only a memory DC holds a bitmap.
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
     if (!m_bMemory || !pBitmap || !pBitmap->IsCreated())

@@ -1,9 +1,10 @@
 #pragma once
-// A drawing surface with the platform's semantics: lines leave their end point
+// A device context with the platform's semantics: lines leave their end point
 // unpainted, Rectangle fills with the brush and outlines with the pen, text sits
 // with its top-left corner at the point on a box of the background colour, and
-// BitBlt copies in one transfer. Pictures are drawn on memory surfaces; a
-// window's surface (CPaintDC) takes them by BitBlt and draws nothing itself.
+// BitBlt copies in one transfer. Pictures are drawn on memory DCs; a window's
+// DC (CPaintDC) takes them by BitBlt onto the window's surface and draws
+// nothing itself.
 #include "framework/gdi/Gdi.h"
 #include "framework/core/String.h"
 
@@ -43,9 +44,9 @@ public:
     CRect GetTextRect(int x, int y, const CString& str) const;
     // The pixel at (x, y) of the selected bitmap; 0 when none or out of range.
     COLORREF GetPixel(int x, int y) const;
-    // The bitmap this surface draws into (memory surfaces), or nullptr.
+    // The bitmap this DC draws into (memory DCs), or nullptr.
     CBitmap* GetSelectedBitmap() const { return m_bMemory ? m_pBitmap : nullptr; }
-    // Transfers this surface has made to a window, for checks of flicker-free drawing.
+    // Transfers this DC has made to a window, for checks of flicker-free drawing.
     int GetWindowTransferCount() const { return m_nWindowTransfers; }
 
 protected:
@@ -53,7 +54,7 @@ protected:
     WindowSurface* m_pWindowSurface = nullptr;
 
 private:
-    bool IsSurface() const;
+    bool IsDrawable() const;
     void PutOnWindow(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc);
     void ResetState();
 

@@ -34,7 +34,7 @@ CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor)
     CreatePen(nPenStyle, nWidth, crColor);
 }
 
-// Only what the surfaces draw: solid pens one pixel wide (width 0 means one pixel).
+// Only what the device contexts draw: solid pens one pixel wide (width 0 means one pixel).
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
 {
     if (m_bCreated || nPenStyle != PS_SOLID || nWidth < 0 || nWidth > 1)
@@ -67,7 +67,7 @@ CBitmap::~CBitmap()
     DeleteObject();
 }
 
-// Every surface here is 32-bit colour, so any surface (or none, meaning the
+// Every DC here is 32-bit colour, so any DC (or none, meaning the
 // screen) is compatible. The new bitmap starts black.
 BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight)
 {

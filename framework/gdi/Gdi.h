@@ -77,7 +77,7 @@ private:
     PixelCanvas Canvas() const;
     // The same without doing the queued drawing: for the drawing itself.
     PixelCanvas CanvasAsItIs() const;
-    // Drawing on a memory surface is queued here and done when the pixels are
+    // Drawing on a memory DC is queued here and done when the pixels are
     // needed. Drawing that was copied out is done in the bitmap before more is
     // queued, so that a bitmap kept and drawn on again is drawn at most twice.
     DeferredCanvas& Drawing()

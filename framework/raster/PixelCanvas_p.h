@@ -1,6 +1,6 @@
 #pragma once
 // Plain pixel loops over a 32-bit bitmap, each clipped to the bitmap's edges:
-// the exact and fast core of the drawing surface's lines, fills and copies.
+// the exact and fast core of the device contexts' lines, fills and copies.
 // Coordinates are 64-bit so that any pair of int end points is safe.
 #include <array>
 #include <cstddef>

@@ -16,7 +16,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
     if (m_pPeer || !pParentWnd || !pParentWnd->GetPeer())
         return FALSE;
-    auto* peer = new TWndPeer<QStatusBar>(this, pParentWnd->GetPeer());
+    auto* peer = new WndPeerOf<QStatusBar>(this, pParentWnd->GetPeer());
     peer->setSizeGripEnabled(true);
     CREATESTRUCT cs;
     cs.style = dwStyle & ~DWORD(WS_VISIBLE);

@@ -61,7 +61,7 @@ BOOL CWnd::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& re
     if (!PreCreateWindow(cs))
         return FALSE;
     const bool child = (cs.style & WS_CHILD) && pParentWnd && pParentWnd->GetPeer();
-    auto* peer = new CWndPeer(this, child ? pParentWnd->GetPeer() : nullptr);
+    auto* peer = new WndPeer(this, child ? pParentWnd->GetPeer() : nullptr);
     return CreatePeer(peer, cs, pParentWnd, nID);
 }
 
@@ -75,7 +75,7 @@ void CWnd::AttachPeer(QWidget* peer, CWnd* pParent)
     m_pForeignSurface.reset();
     m_pPeer = peer;
     m_pParentWnd = pParent;
-    if (!dynamic_cast<CWndPeerLink*>(peer)) {
+    if (!dynamic_cast<WndPeerLink*>(peer)) {
         // A widget that cannot tell us it goes: at least forget it when it has gone.
         QObject::connect(peer, &QObject::destroyed, [this, peer] {
             if (m_pPeer == peer) {
@@ -92,7 +92,7 @@ void CWnd::DetachPeer()
         return;
     for (auto& [id, timer] : m_timers)
         timer->stop();
-    if (auto* link = dynamic_cast<CWndPeerLink*>(m_pPeer))
+    if (auto* link = dynamic_cast<WndPeerLink*>(m_pPeer))
         link->Release();
     m_pPeer = nullptr;
     m_pForeignSurface.reset();
@@ -100,7 +100,7 @@ void CWnd::DetachPeer()
 
 WindowSurface* CWnd::GetSurface()
 {
-    if (auto* link = dynamic_cast<CWndPeerLink*>(m_pPeer))
+    if (auto* link = dynamic_cast<WndPeerLink*>(m_pPeer))
         return &link->Surface();
     if (!m_pPeer)
         return nullptr;
@@ -166,7 +166,7 @@ BOOL CWnd::DestroyWindow()
     if (!m_pPeer)
         return FALSE;
     QWidget* peer = m_pPeer;
-    if (CEventScope::Active()) {
+    if (EventScope::Active()) {
         // Qt is still inside an event of this window or one of its parts.
         peer->hide();
         TearDown();
@@ -205,7 +205,7 @@ void CWnd::TearDown()
 
 CWnd* CWnd::FromPeer(const QWidget* peer)
 {
-    const auto* link = dynamic_cast<const CWndPeerLink*>(peer);
+    const auto* link = dynamic_cast<const WndPeerLink*>(peer);
     return link ? link->Owner() : nullptr;
 }
 

@@ -123,7 +123,7 @@ private:
     bool IsTopLevel() const;
 
     std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
-    std::unique_ptr<WindowSurface> m_pForeignSurface;  // for a peer that is no CWndPeerLink
+    std::unique_ptr<WindowSurface> m_pForeignSurface;  // for a peer that is no WndPeerLink
     std::optional<RECT> m_pendingOuterRect;
     int m_nInvalidations = 0;
     BOOL m_bLastErase = FALSE;

@@ -6,15 +6,15 @@ namespace {
 int g_nEventDepth = 0;
 }
 
-CEventScope::CEventScope() { ++g_nEventDepth; }
-CEventScope::~CEventScope() { --g_nEventDepth; }
-bool CEventScope::Active() { return g_nEventDepth > 0; }
+EventScope::EventScope() { ++g_nEventDepth; }
+EventScope::~EventScope() { --g_nEventDepth; }
+bool EventScope::Active() { return g_nEventDepth > 0; }
 
-CWndPeerLink::CWndPeerLink(CWnd* pOwner, QWidget& widget) : m_pOwner(pOwner), m_widget(widget) {}
+WndPeerLink::WndPeerLink(CWnd* pOwner, QWidget& widget) : m_pOwner(pOwner), m_widget(widget) {}
 
-CWndPeerLink::~CWndPeerLink() = default;
+WndPeerLink::~WndPeerLink() = default;
 
-WindowSurface& CWndPeerLink::Surface()
+WindowSurface& WndPeerLink::Surface()
 {
     if (!m_pPainterSurface)
         m_pPainterSurface = std::make_unique<PainterSurface>(m_widget);

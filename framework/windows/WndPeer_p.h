@@ -18,23 +18,23 @@ class WindowSurface;
 // Marks the time a window's Qt event handler runs. A window destroyed inside
 // one runs its destroy handling at once, but its widget is deleted only after
 // Qt has finished with the event.
-class CEventScope {
+class EventScope {
 public:
-    CEventScope();
-    ~CEventScope();
-    CEventScope(const CEventScope&) = delete;
-    CEventScope& operator=(const CEventScope&) = delete;
+    EventScope();
+    ~EventScope();
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
     static bool Active();
 };
 
 // The link from a peer widget back to the window that owns it, and the
 // surface that the window's pictures are put on.
-class CWndPeerLink {
+class WndPeerLink {
 public:
-    CWndPeerLink(CWnd* pOwner, QWidget& widget);
-    virtual ~CWndPeerLink();
-    CWndPeerLink(const CWndPeerLink&) = delete;
-    CWndPeerLink& operator=(const CWndPeerLink&) = delete;
+    WndPeerLink(CWnd* pOwner, QWidget& widget);
+    virtual ~WndPeerLink();
+    WndPeerLink(const WndPeerLink&) = delete;
+    WndPeerLink& operator=(const WndPeerLink&) = delete;
     CWnd* Owner() const { return m_pOwner; }
     void Release() { m_pOwner = nullptr; }
     // Views draw everything themselves; other peers paint as Qt does.
@@ -55,14 +55,14 @@ UINT AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 CPoint AfxClientOrigin(const QWidget* peer);
 
 template <class Widget>
-class TWndPeer : public Widget, public CWndPeerLink {
+class WndPeerOf : public Widget, public WndPeerLink {
 public:
     template <class... Args>
-    explicit TWndPeer(CWnd* pOwner, Args&&... args)
-        : Widget(std::forward<Args>(args)...), CWndPeerLink(pOwner, *this)
+    explicit WndPeerOf(CWnd* pOwner, Args&&... args)
+        : Widget(std::forward<Args>(args)...), WndPeerLink(pOwner, *this)
     {
     }
-    ~TWndPeer() override
+    ~WndPeerOf() override
     {
         if (CWnd* pOwner = Owner())
             pOwner->PeerDestroying();
@@ -71,7 +71,7 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        CEventScope scope;
+        EventScope scope;
         return Widget::event(e);
     }
     void paintEvent(QPaintEvent* e) override
@@ -123,4 +123,4 @@ protected:
     }
 };
 
-using CWndPeer = TWndPeer<QWidget>;
+using WndPeer = WndPeerOf<QWidget>;

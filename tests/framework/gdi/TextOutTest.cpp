@@ -2,7 +2,7 @@
 // the background colour as wide as the text's advance and as high as a line.
 #include "MemorySurface.h"
 
-#include "framework/gdi/SurfaceText_p.h"
+#include "framework/gdi/TextMask_p.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "framework/gdi/SurfaceText_p.h"
+#include "framework/gdi/TextMask_p.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -91,7 +91,7 @@ QFont SurfaceDefaultFont()
 const TextMask* FindTextMask(const std::string& text)
 {
     // One cache per thread: Qt renders text into images on any thread, and
-    // the surfaces of one thread share their masks without a lock.
+    // the device contexts of one thread share their masks without a lock.
     thread_local std::unordered_map<std::string, TextMask> cache;
     if (auto it = cache.find(text); it != cache.end())
         return &it->second;

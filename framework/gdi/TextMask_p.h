@@ -1,7 +1,7 @@
 #pragma once
-// Text for the drawing surfaces: the surfaces' one font and, for each string,
-// its cell box and its glyphs as a coverage mask, rendered once by Qt and then
-// painted with plain loops. Glyphs are drawn without anti-aliasing, so a pixel
+// Text for the device contexts: their one font and, for each string, its cell
+// box and its glyphs as a coverage mask, rendered once by Qt and then painted
+// with plain loops. Glyphs are drawn without anti-aliasing, so a pixel
 // is either the text colour or left alone.
 #include <cstdint>
 #include <string>
@@ -17,10 +17,10 @@ struct TextMask {
     std::vector<std::uint8_t> coverage;  // width x lineHeight, 1 where a glyph covers
 };
 
-// The font a new surface starts with: the platform's default face, sized to a
-// line height of about 16 pixels when the default is far from that.
+// The font a new device context starts with: the platform's default face,
+// sized to a line height of about 16 pixels when the default is far from that.
 QFont SurfaceDefaultFont();
 
-// The rendered string (UTF-8) in the surface font, or nullptr when there is no
+// The rendered string (UTF-8) in that font, or nullptr when there is no
 // GUI application to provide fonts. Valid until the next call.
 const TextMask* FindTextMask(const std::string& text);
