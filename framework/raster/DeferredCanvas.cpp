@@ -10,29 +10,62 @@ struct DeferredCanvas::List {
     // at as one op, drawn as the lines it holds.
     enum class Kind : std::uint8_t { Fill, Rectangle, Line, Mask, Chain };
 
-    // One queued operation, kept small: a draw queues hundreds.
+    // Columns left..right-1 of rows top..bottom-1: a fill's, a rectangle's.
+    struct Box {
+        std::int64_t left, top, right, bottom;
+    };
+    struct RectangleOp {
+        Box box;
+        std::uint32_t brush;  // the inside's pixel; the op's own pixel is the pen's
+    };
+    struct LineOp {
+        std::int64_t x0, y0, x1, y1;
+    };
+    struct MaskOp {
+        std::int64_t x, y;
+        std::int32_t width, height;
+        std::uint32_t start;  // where its bytes start in masks
+    };
+    struct ChainOp {
+        std::uint32_t start;  // where its points start in points
+        std::uint32_t count;
+        std::int64_t top, bottom;  // the least and the greatest y of its points
+    };
+
+    // One queued operation, kept small: a draw queues hundreds. The fields
+    // are those of its kind.
     struct Op {
         Kind kind;
-        std::uint32_t pixel;  // Rectangle: the pen's
-        // Rectangle: the brush's pixel. Mask: where its bytes start in masks.
-        // Chain: where its points start in points.
-        std::uint32_t extra;
-        // Fill, Rectangle: left, top, right, bottom. Line: x0, y0, x1, y1. Mask: x, y, width, height.
-        // Chain: how many points, the least y, unused, the greatest y.
-        std::int64_t a, b, c, d;
+        std::uint32_t pixel;
+        union {
+            Box fill;
+            RectangleOp rectangle;
+            LineOp line;
+            MaskOp mask;
+            ChainOp chain;
+        };
 
         // The rows it may touch: first..end-1.
         std::pair<std::int64_t, std::int64_t> Rows() const
         {
             switch (kind) {
+            case Kind::Fill:
+                return {fill.top, fill.bottom};
+            case Kind::Rectangle:
+                return {rectangle.box.top, rectangle.box.bottom};
             case Kind::Line:
-            case Kind::Chain:
-                return {std::min(b, d), std::max(b, d) + 1};
+                return {std::min(line.y0, line.y1), std::max(line.y0, line.y1) + 1};
             case Kind::Mask:
-                return {b, b + d};
-            default:
-                return {b, d};
+                return {mask.y, mask.y + mask.height};
+            case Kind::Chain:
+                return {chain.top, chain.bottom + 1};
             }
+            return {0, 0};
+        }
+        // The box it paints whole, when it is a fill or a rectangle; else nullptr.
+        const Box* Opaque() const
+        {
+            return kind == Kind::Fill ? &fill : kind == Kind::Rectangle ? &rectangle.box : nullptr;
         }
     };
 
@@ -140,7 +173,7 @@ void DeferredCanvas::Fill(std::int64_t left, std::int64_t top, std::int64_t righ
     if (right <= left || bottom <= top)
         return;
     List& list = Pending();
-    list.ops.push_back({List::Kind::Fill, pixel, 0, left, top, right, bottom});
+    list.ops.push_back({.kind = List::Kind::Fill, .pixel = pixel, .fill = {left, top, right, bottom}});
     Queued(list);
 }
 
@@ -150,7 +183,8 @@ void DeferredCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t
     if (right <= left || bottom <= top)
         return;
     List& list = Pending();
-    list.ops.push_back({List::Kind::Rectangle, pen, brush, left, top, right, bottom});
+    list.ops.push_back(
+        {.kind = List::Kind::Rectangle, .pixel = pen, .rectangle = {{left, top, right, bottom}, brush}});
     Queued(list);
 }
 
@@ -161,7 +195,7 @@ void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std
         return;
     List& list = Pending();
     if (list.ops.empty() || list.ops.back().pixel != pixel || !list.Extend(list.ops.back(), x0, y0, x1, y1))
-        list.ops.push_back({List::Kind::Line, pixel, 0, x0, y0, x1, y1});
+        list.ops.push_back({.kind = List::Kind::Line, .pixel = pixel, .line = {x0, y0, x1, y1}});
     Queued(list);
 }
 
@@ -169,18 +203,20 @@ void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std
 // that ends at (x0, y0).
 bool DeferredCanvas::List::Extend(Op& op, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
 {
-    if (op.kind == Kind::Line && op.c == x0 && op.d == y0) {
+    if (op.kind == Kind::Line && op.line.x1 == x0 && op.line.y1 == y0) {
         const auto start = std::uint32_t(points.size());  // the list is drawn long before 4 G points
-        points.push_back({op.a, op.b});
+        const LineOp line = op.line;
+        points.push_back({line.x0, line.y0});
         points.push_back({x0, y0});
-        op = {Kind::Chain, op.pixel, start, 2, std::min(op.b, y0), 0, std::max(op.b, y0)};
+        op.kind = Kind::Chain;
+        op.chain = {start, 2, std::min(line.y0, y0), std::max(line.y0, y0)};
     } else if (op.kind != Kind::Chain || points.back().x != x0 || points.back().y != y0) {
         return false;
     }
     points.push_back({x1, y1});
-    ++op.a;
-    op.b = std::min(op.b, y1);
-    op.d = std::max(op.d, y1);
+    ++op.chain.count;
+    op.chain.top = std::min(op.chain.top, y1);
+    op.chain.bottom = std::max(op.chain.bottom, y1);
     return true;
 }
 
@@ -192,7 +228,8 @@ void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* ma
     List& list = Pending();
     const auto offset = std::uint32_t(list.masks.size());  // the list is drawn long before 4 GB
     list.masks.insert(list.masks.end(), mask, mask + std::size_t(maskWidth) * std::size_t(maskHeight));
-    list.ops.push_back({List::Kind::Mask, pixel, offset, x, y, maskWidth, maskHeight});
+    list.ops.push_back(
+        {.kind = List::Kind::Mask, .pixel = pixel, .mask = {x, y, maskWidth, maskHeight, offset}});
     Queued(list);
 }
 
@@ -232,9 +269,8 @@ DeferredCanvas::List::Start DeferredCanvas::List::FirstShownOp(std::int64_t band
 {
     const std::uint32_t first = bandStart[std::size_t(band)];
     for (std::uint32_t i = bandStart[std::size_t(band) + 1]; i > first; --i) {
-        const Op& op = ops[bandOps[i - 1]];
-        const bool opaque = op.kind == Kind::Fill || op.kind == Kind::Rectangle;
-        if (opaque && op.a <= left && op.b <= top && op.c >= right && op.d >= bottom)
+        const Box* box = ops[bandOps[i - 1]].Opaque();
+        if (box && box->left <= left && box->top <= top && box->right >= right && box->bottom >= bottom)
             return {i - 1, true};
     }
     return {first, false};
@@ -249,20 +285,29 @@ void DeferredCanvas::List::DrawOps(const PixelCanvas& area, std::int64_t left, s
     for (std::uint32_t i = from; i < to; ++i) {
         const Op& op = ops[bandOps[i]];
         switch (op.kind) {
-        case Kind::Fill:
-            FillPixels(area, op.a - left, op.b - top, op.c - left, op.d - top, op.pixel);
+        case Kind::Fill: {
+            const Box& b = op.fill;
+            FillPixels(area, b.left - left, b.top - top, b.right - left, b.bottom - top, op.pixel);
             break;
-        case Kind::Rectangle:
-            DrawRectangle(area, op.a - left, op.b - top, op.c - left, op.d - top, op.extra, op.pixel);
+        }
+        case Kind::Rectangle: {
+            const Box& b = op.rectangle.box;
+            DrawRectangle(area, b.left - left, b.top - top, b.right - left, b.bottom - top, op.rectangle.brush,
+                          op.pixel);
             break;
-        case Kind::Line:
-            DrawLineExcludingEnd(area, op.a - left, op.b - top, op.c - left, op.d - top, op.pixel);
+        }
+        case Kind::Line: {
+            const LineOp& l = op.line;
+            DrawLineExcludingEnd(area, l.x0 - left, l.y0 - top, l.x1 - left, l.y1 - top, op.pixel);
             break;
-        case Kind::Mask:
-            PaintMask(area, op.a - left, op.b - top, masks.data() + op.extra, int(op.c), int(op.d), op.pixel);
+        }
+        case Kind::Mask: {
+            const MaskOp& m = op.mask;
+            PaintMask(area, m.x - left, m.y - top, masks.data() + m.start, m.width, m.height, op.pixel);
             break;
+        }
         case Kind::Chain:
-            DrawPolylineExcludingEnds(area, points.data() + op.extra, std::size_t(op.a), -left, -top, op.pixel);
+            DrawPolylineExcludingEnds(area, points.data() + op.chain.start, op.chain.count, -left, -top, op.pixel);
             break;
         }
     }
@@ -285,12 +330,15 @@ void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, 
                 runs.resize(std::max<std::size_t>(64, runs.size() * 2));
             const Op& op = ops[bandOps[from]];
             if (op.kind == Kind::Fill) {
-                runs[count++] = {op.a - left, op.b - top, op.c - left, op.d - top, op.pixel};
+                const Box& b = op.fill;
+                runs[count++] = {b.left - left, b.top - top, b.right - left, b.bottom - top, op.pixel};
             } else if (op.kind == Kind::Rectangle) {
-                for (const PixelRun& run : RectangleRuns(op.a - left, op.b - top, op.c - left, op.d - top, op.extra, op.pixel))
+                const Box& b = op.rectangle.box;
+                for (const PixelRun& run : RectangleRuns(b.left - left, b.top - top, b.right - left, b.bottom - top,
+                                                         op.rectangle.brush, op.pixel))
                     runs[count++] = run;
-            } else if (op.kind == Kind::Line &&
-                       StraightLineRun(op.a - left, op.b - top, op.c - left, op.d - top, op.pixel, runs[count])) {
+            } else if (op.kind == Kind::Line && StraightLineRun(op.line.x0 - left, op.line.y0 - top, op.line.x1 - left,
+                                                                op.line.y1 - top, op.pixel, runs[count])) {
                 ++count;
             } else {
                 break;
