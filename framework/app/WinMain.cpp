@@ -4,7 +4,9 @@
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +23,35 @@ void PreferX11OnWayland()
     const bool wayland = std::getenv("WAYLAND_DISPLAY") || (session && std::string(session) == "wayland");
     if (wayland)
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+// A scale factor rounded to a whole number, at least 1; the text as it was
+// when it is no number.
+QString WholeFactor(const QString& factor)
+{
+    bool ok = false;
+    const double value = factor.toDouble(&ok);
+    return ok && value > 0 ? QString::number(std::max(1, qRound(value))) : factor;
+}
+
+// The program draws in whole pixels and shows each as a block of the
+// screen's: the screens' scales are rounded to whole numbers, from the
+// screen's resolution by Qt's policy, from the environment (which Qt takes as
+// it stands) here, before the application reads it.
+void UseWholeScreenScales()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", WholeFactor(qEnvironmentVariable("QT_SCALE_FACTOR")).toUtf8());
+    if (!qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+        return;
+    // "1.5;2" or "HDMI-1=1.5;DP-2=2": a factor per screen, in order or by name.
+    QStringList screens = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").split(u';');
+    for (QString& screen : screens) {
+        const qsizetype equals = screen.lastIndexOf(u'=');
+        screen = screen.left(equals + 1) + WholeFactor(screen.mid(equals + 1));
+    }
+    qputenv("QT_SCREEN_SCALE_FACTORS", screens.join(u';').toUtf8());
 }
 
 // The version block is the program's version, as the platform reports it.
@@ -42,6 +73,7 @@ int AfxWinMain(int argc, char** argv)
     s_argc = argc;
     if (!QCoreApplication::instance()) {
         PreferX11OnWayland();
+        UseWholeScreenScales();
         ownApplication = std::make_unique<QApplication>(s_argc, argv);  // takes out Qt's own options
     }
     std::vector<std::string> arguments;

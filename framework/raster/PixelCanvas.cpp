@@ -346,6 +346,31 @@ void CopyPixels(const PixelCanvas& dst, std::int64_t x, std::int64_t y, std::int
     }
 }
 
+void ScalePixels(const PixelCanvas& dst, const PixelCanvas& src, std::int64_t x, std::int64_t y, std::int64_t w,
+                 std::int64_t h, int scale)
+{
+    if (scale < 1)
+        return;
+    const Span cols = ClipSpan(x, x + w, src.width);
+    const Span rows = ClipSpan(y, y + h, src.height);
+    // Blocks are cut where dst ends.
+    const Span outCols = ClipSpan(cols.begin * scale, cols.end * scale, dst.width);
+    const Span outRows = ClipSpan(rows.begin * scale, rows.end * scale, dst.height);
+    if (outCols.IsEmpty() || outRows.IsEmpty())
+        return;
+    const std::size_t bytes = std::size_t(outCols.end - outCols.begin) * sizeof(std::uint32_t);
+    // Each row is widened once and its copies taken from the widened row.
+    for (std::int64_t outRow = outRows.begin; outRow < outRows.end;) {
+        const std::uint32_t* in = src.Row(outRow / scale);
+        std::uint32_t* first = dst.Row(outRow) + outCols.begin;
+        for (std::int64_t col = outCols.begin; col < outCols.end; ++col)
+            first[col - outCols.begin] = in[col / scale];
+        const std::int64_t blockEnd = std::min((outRow / scale + 1) * scale, outRows.end);
+        for (++outRow; outRow < blockEnd; ++outRow)
+            std::memcpy(dst.Row(outRow) + outCols.begin, first, bytes);
+    }
+}
+
 void PaintMask(const PixelCanvas& c, std::int64_t x, std::int64_t y, const std::uint8_t* mask,
                int maskWidth, int maskHeight, std::uint32_t pixel)
 {

@@ -96,6 +96,12 @@ bool TrimCopy(CopyRect& r, const PixelCanvas& dst, const PixelCanvas& src);
 void CopyPixels(const PixelCanvas& dst, std::int64_t x, std::int64_t y, std::int64_t w,
                 std::int64_t h, const PixelCanvas& src, std::int64_t xSrc, std::int64_t ySrc);
 
+// Shows columns x..x+w-1 of rows y..y+h-1 of src in dst at scale times the
+// size: each pixel becomes a scale x scale block whose top-left corner is at
+// (x * scale, y * scale) of dst. Blocks outside dst are left out.
+void ScalePixels(const PixelCanvas& dst, const PixelCanvas& src, std::int64_t x, std::int64_t y, std::int64_t w,
+                 std::int64_t h, int scale);
+
 // Paints pixel wherever mask (one byte a pixel, non-zero = covered) is set, with
 // the mask's top-left corner at (x, y).
 void PaintMask(const PixelCanvas& canvas, std::int64_t x, std::int64_t y, const std::uint8_t* mask,

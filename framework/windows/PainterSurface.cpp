@@ -16,8 +16,10 @@ bool PainterSurface::BeginPaint()
         m_painter.reset();
         return false;
     }
-    // The pixels replace what the window showed; nothing is blended.
+    // The pixels replace what the window showed; nothing is blended. On a
+    // scaled screen each pixel becomes a block, sharp-edged as it is.
     m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     return true;
 }
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+int g_screenScale = 1;
+
 // One X server for the whole test binary, shared by its tests in turn.
 class XServerEnvironment : public ::testing::Environment {
 public:
@@ -22,7 +24,7 @@ public:
                 return;
             }
         }
-        if (!s_server.Start())
+        if (!s_server.Start(g_screenScale))
             s_startError = s_server.error();
     }
     void TearDown() override { s_server.Stop(); }
@@ -45,7 +47,7 @@ void E2eTest::SetUp()
     ASSERT_FALSE(m_ports.path().empty());
     const std::string display = XServerEnvironment::s_server.display();
     m_desktop = std::make_unique<CXDesktop>(display);
-    m_app = std::make_unique<COstrelSession>(*m_desktop, display);
+    m_app = std::make_unique<COstrelSession>(*m_desktop, display, g_screenScale);
 }
 
 // A failed test leaves the last screen it looked at beside the build's test
@@ -87,6 +89,12 @@ void E2eTest::ExpectPortReleased(const std::string& device)
         EXPECT_FALSE(process_probe::HoldsFile(m_app->pid(), device)) << "the program still holds " << device;
     }
     EXPECT_TRUE(PortIsFree(PortPath())) << "another program cannot take the port";
+}
+
+bool UseScreenScale(int scale)
+{
+    g_screenScale = scale;
+    return true;
 }
 
 std::string DeviceOf(const std::string& portPath)

@@ -37,6 +37,11 @@ protected:
     std::unique_ptr<COstrelSession> m_app;
 };
 
+// The screen's scale for every test of the binary, set before the tests run
+// (at static initialisation): the program then shows each of its pixels as a
+// scale x scale block, and the tests read the screen so. Returns true.
+bool UseScreenScale(int scale);
+
 // The device that a port entry leads to now (the port may later vanish).
 std::string DeviceOf(const std::string& portPath);
 

@@ -9,32 +9,32 @@ constexpr double kGridShare = 0.85;  // the trace and the crosshair cover some o
 // How many probes in the middle of the grid's cell edges show the grid colour
 // if the view's corner lies at (ox, oy). A wrong corner loses whole lines of
 // probes at the plot's edges (no line at x = 0 or y = 0, none past y = 256).
-int GridScore(const CScreenshot& shot, int ox, int oy, int& probes)
+int GridScore(const CScreenshot& shot, int ox, int oy, int s, int& probes)
 {
     using namespace graph;
     int hits = 0;
     probes = 0;
     for (int line = 1; line < kColumns / kCell; ++line) {
         for (int cell = 0; cell < kBottomRow / kCell; ++cell, ++probes)
-            hits += shot.Pixel(ox + line * kCell, oy + cell * kCell + kCell / 2) == kGrid;
+            hits += shot.Pixel(ox + line * kCell * s, oy + (cell * kCell + kCell / 2) * s) == kGrid;
     }
     for (int line = 1; line <= kBottomRow / kCell; ++line) {
         for (int cell = 0; cell < kColumns / kCell - 1; ++cell, ++probes)
-            hits += shot.Pixel(ox + cell * kCell + kCell / 2, oy + line * kCell) == kGrid;
+            hits += shot.Pixel(ox + (cell * kCell + kCell / 2) * s, oy + line * kCell * s) == kGrid;
     }
     return hits;
 }
 
 }  // namespace
 
-std::optional<ScreenPoint> FindPlotOrigin(const CScreenshot& shot, const WindowGeometry& window)
+std::optional<ScreenPoint> FindPlotOrigin(const CScreenshot& shot, const WindowGeometry& window, int scale)
 {
     int best = -1;
     int probes = 0;
     ScreenPoint bestPoint;
-    for (int oy = window.y; oy <= window.y + kSearchDown; ++oy) {
-        for (int ox = window.x - kSearchLeft; ox <= window.x + kSearchLeft; ++ox) {
-            const int score = GridScore(shot, ox, oy, probes);
+    for (int oy = window.y; oy <= window.y + kSearchDown * scale; ++oy) {
+        for (int ox = window.x - kSearchLeft * scale; ox <= window.x + kSearchLeft * scale; ++ox) {
+            const int score = GridScore(shot, ox, oy, scale, probes);
             if (score > best) {
                 best = score;
                 bestPoint = {ox, oy};
@@ -44,6 +44,18 @@ std::optional<ScreenPoint> FindPlotOrigin(const CScreenshot& shot, const WindowG
     if (best < kGridShare * probes)
         return std::nullopt;
     return bestPoint;
+}
+
+Rgb CGraphPicture::At(int x, int y) const
+{
+    const int left = m_origin.x + x * m_scale;
+    const int top = m_origin.y + y * m_scale;
+    const Rgb colour = m_shot.Pixel(left, top);
+    for (int dy = 0; dy < m_scale; ++dy)
+        for (int dx = 0; dx < m_scale; ++dx)
+            if (!(m_shot.Pixel(left + dx, top + dy) == colour))
+                return kMixedBlock;
+    return colour;
 }
 
 int CGraphPicture::Count(const ViewRect& area, Rgb colour) const

@@ -24,20 +24,29 @@ struct ScreenPoint {
 };
 
 // Where the view's client area starts on the screen: found from the grid
-// itself, so neither the menu bar's height nor the font matters.
-std::optional<ScreenPoint> FindPlotOrigin(const CScreenshot& shot, const WindowGeometry& window);
+// itself, so neither the menu bar's height nor the font matters. On a screen
+// of scale s each of the view's pixels is an s x s block.
+std::optional<ScreenPoint> FindPlotOrigin(const CScreenshot& shot, const WindowGeometry& window, int scale = 1);
 
 // A rectangle of the view, in view coordinates: columns [left, right), rows [top, bottom).
 struct ViewRect {
     int left, top, right, bottom;
 };
 
+// What a view pixel shows whose block on a scaled screen is not of one colour:
+// no colour of the graph.
+inline constexpr Rgb kMixedBlock{1, 2, 3};
+
 // One screenshot read in the view's coordinates.
 class CGraphPicture {
 public:
-    CGraphPicture(CScreenshot shot, ScreenPoint origin) : m_shot(std::move(shot)), m_origin(origin) {}
+    CGraphPicture(CScreenshot shot, ScreenPoint origin, int scale = 1)
+        : m_shot(std::move(shot)), m_origin(origin), m_scale(scale)
+    {
+    }
 
-    Rgb At(int x, int y) const { return m_shot.Pixel(m_origin.x + x, m_origin.y + y); }
+    // The colour of the view's pixel (x, y): of its whole block, or kMixedBlock.
+    Rgb At(int x, int y) const;
     int Count(const ViewRect& area, Rgb colour) const;
     // The rows of one column that show the trace colour.
     std::vector<int> RowsOf(int column, Rgb colour) const;
@@ -50,6 +59,7 @@ public:
 private:
     CScreenshot m_shot;
     ScreenPoint m_origin;
+    int m_scale;
 };
 
 // The area of the plot that the trace can reach (rows 0 to 255, all columns).

@@ -12,6 +12,7 @@ namespace {
 constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|Untitled - Ostrel2$)";
 constexpr char kMessageBoxName[] = "^Ostrel2$";
 constexpr char kConnectDialogName[] = "^Connect to Zorvik";
+constexpr char kAboutBoxName[] = "^About Ostrel$";
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kDialogTimeoutMs = 5000;
 constexpr int kMenuTimeoutMs = 1000;
@@ -27,8 +28,8 @@ bool MakePrivateFolder(const std::string& path, const RunAs& user)
 
 }  // namespace
 
-COstrelSession::COstrelSession(const CXDesktop& desktop, std::string display)
-    : m_desktop(desktop), m_display(std::move(display))
+COstrelSession::COstrelSession(const CXDesktop& desktop, std::string display, int scale)
+    : m_desktop(desktop), m_display(std::move(display)), m_scale(scale)
 {
 }
 
@@ -55,6 +56,8 @@ COstrelSession::~COstrelSession()
                         // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
                         "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0",
                         "ASAN_OPTIONS=detect_leaks=1"};
+    if (m_scale != 1)
+        launch.environment.push_back("QT_SCALE_FACTOR=" + std::to_string(m_scale));
     launch.outputFile = home + "/output.log";
     launch.uid = user.uid;
     launch.gid = user.gid;
@@ -71,7 +74,7 @@ COstrelSession::~COstrelSession()
         const std::optional<WindowGeometry> geometry = m_desktop.Geometry(m_mainWindow);
         const std::optional<CScreenshot> shot = m_desktop.Capture();
         if (geometry && shot) {
-            if (const std::optional<ScreenPoint> origin = FindPlotOrigin(*shot, *geometry)) {
+            if (const std::optional<ScreenPoint> origin = FindPlotOrigin(*shot, *geometry, m_scale)) {
                 m_origin = *origin;
                 return ::testing::AssertionSuccess();
             }
@@ -194,9 +197,28 @@ std::optional<int> COstrelSession::MillisecondsUntilMenuOpens(int limitMs)
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult COstrelSession::OpenAboutBox()
+{
+    if (auto typed = CommandKeys({"alt+h", "Return"}); !typed)
+        return typed;
+    if (!m_desktop.WaitForWindow(kAboutBoxName, kDialogTimeoutMs))
+        return ::testing::AssertionFailure() << "the About box did not open";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult COstrelSession::CloseAboutBox()
+{
+    const std::optional<WindowId> box = m_desktop.WaitForWindow(kAboutBoxName, kDialogTimeoutMs);
+    if (!box || !m_desktop.Focus(*box) || !m_desktop.PressKeys({"Return"}))
+        return ::testing::AssertionFailure() << "cannot type into the About box";
+    if (!m_desktop.WaitUntilGone(kAboutBoxName, kDialogTimeoutMs))
+        return ::testing::AssertionFailure() << "the About box did not close on Enter";
+    return ::testing::AssertionSuccess();
+}
+
 bool COstrelSession::PointAt(int x, int y)
 {
-    return m_desktop.MoveMouse(m_origin.x + x, m_origin.y + y);
+    return m_desktop.MoveMouse(m_origin.x + x * m_scale, m_origin.y + y * m_scale);
 }
 
 std::optional<CGraphPicture> COstrelSession::Look() const
@@ -205,7 +227,7 @@ std::optional<CGraphPicture> COstrelSession::Look() const
     if (!shot)
         return std::nullopt;
     m_lastLook = shot;
-    return CGraphPicture(std::move(*shot), m_origin);
+    return CGraphPicture(std::move(*shot), m_origin, m_scale);
 }
 
 bool COstrelSession::SaveLastLook(const std::string& path) const

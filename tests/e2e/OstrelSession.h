@@ -25,7 +25,8 @@ struct RunAs {
 // its menus and with the mouse over the graph, looking at the screen.
 class COstrelSession {
 public:
-    COstrelSession(const CXDesktop& desktop, std::string display);
+    // scale: the screen's, which the program is told to use.
+    COstrelSession(const CXDesktop& desktop, std::string display, int scale = 1);
     ~COstrelSession();
     COstrelSession(const COstrelSession&) = delete;
     COstrelSession& operator=(const COstrelSession&) = delete;
@@ -51,6 +52,9 @@ public:
     std::optional<int> MillisecondsUntilMenuOpens(int limitMs);
     bool MessageBoxShown(int timeoutMs) const;
 
+    ::testing::AssertionResult OpenAboutBox();
+    ::testing::AssertionResult CloseAboutBox();
+
     // The mouse over column x of the view at row y.
     bool PointAt(int x, int y);
     std::optional<CGraphPicture> Look() const;
@@ -75,6 +79,7 @@ private:
     CChildProcess m_process;
     WindowId m_mainWindow = 0;
     ScreenPoint m_origin;
+    int m_scale;
     mutable std::optional<CScreenshot> m_lastLook;
 };
 

@@ -1,9 +1,12 @@
 // A view under a real X server: its picture reaches its own native window
-// from shared memory, pixel for pixel where the copy put it.
+// from shared memory, pixel for pixel where the copy put it. Built once for
+// a plain screen and once for a screen scaled by 2, where each of the view's
+// pixels is a 2 x 2 block of the screen's.
 #include "XvfbServer.h"
 
 #include "framework/gdi/DC.h"
 #include "framework/docview/View.h"
+#include "framework/windows/PainterSurface_p.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -15,10 +18,16 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#ifndef OSTREL2_SCREEN_SCALE
+#define OSTREL2_SCREEN_SCALE 1
+#endif
 
 namespace {
 
+constexpr int kScale = OSTREL2_SCREEN_SCALE;
 constexpr int kSourceWidth = 120;
 constexpr int kSourceHeight = 90;
 // The part of the picture copied, and where it goes in the window.
@@ -75,20 +84,68 @@ TEST(SharedSurface, PutsTheCopiedPartOfThePictureWhereTheCopySaid)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.paints > before; }, 2000));
     QTest::qWait(100);
 
+    ASSERT_EQ(peer->devicePixelRatio(), kScale);
+
+    // Every screen pixel of the copied part, so a block that is not whole shows.
     const QImage shown = peer->screen()->grabWindow(peer->winId()).toImage();
-    ASSERT_GE(shown.width(), kCopyX + kCopyW);
-    ASSERT_GE(shown.height(), kCopyY + kCopyH);
+    ASSERT_GE(shown.width(), (kCopyX + kCopyW) * kScale);
+    ASSERT_GE(shown.height(), (kCopyY + kCopyH) * kScale);
     int wrong = 0;
-    for (int y = 0; y < kCopyH; ++y) {
-        for (int x = 0; x < kCopyW; ++x) {
-            const QRgb got = shown.pixel(kCopyX + x, kCopyY + y);
-            const COLORREF want = view.picture[std::size_t(kSrcY + y) * kSourceWidth + kSrcX + x];
+    for (int y = 0; y < kCopyH * kScale; ++y) {
+        for (int x = 0; x < kCopyW * kScale; ++x) {
+            const QRgb got = shown.pixel(kCopyX * kScale + x, kCopyY * kScale + y);
+            const COLORREF want =
+                view.picture[std::size_t(kSrcY + y / kScale) * kSourceWidth + kSrcX + x / kScale];
             if (RGB(qRed(got), qGreen(got), qBlue(got)) != want && wrong++ < 5)
-                ADD_FAILURE() << "window pixel (" << kCopyX + x << ", " << kCopyY + y << ")";
+                ADD_FAILURE() << "screen pixel (" << kCopyX * kScale + x << ", " << kCopyY * kScale + y << ")";
         }
     }
     EXPECT_EQ(wrong, 0);
     view.DestroyWindow();
+}
+
+// A window that paints through Qt shows its pixels as blocks too, each sharp.
+class CPainterWindow : public QWidget {
+public:
+    CPainterWindow() : surface(*this) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    static std::uint32_t PixelAt(int x, int y) { return 0xFF000000u | std::uint32_t(x * 0x0903 ^ y * 0x110507); }
+
+    PainterSurface surface;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!surface.BeginPaint())
+            return;
+        const PixelCanvas canvas = surface.Pixels();
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < canvas.width; ++x)
+                canvas.Row(y)[x] = PixelAt(x, y);
+        surface.Present(0, 0, canvas.width, canvas.height);
+        surface.EndPaint();
+        ++paints;
+    }
+};
+
+TEST(PainterSurface, ShowsEachPixelAsABlockOfTheScreensScale)
+{
+    CPainterWindow window;
+    window.resize(64, 48);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints > 0; }, 2000));
+    QTest::qWait(100);
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_EQ(shown.size(), window.size() * kScale);
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if ((shown.pixel(x, y) | 0xFF000000u) != CPainterWindow::PixelAt(x / kScale, y / kScale) && wrong++ < 5)
+                ADD_FAILURE() << "screen pixel (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
@@ -107,6 +164,8 @@ int main(int argc, char** argv)
     }
     setenv("DISPLAY", server.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (kScale != 1)
+        setenv("QT_SCALE_FACTOR", std::to_string(kScale).c_str(), 1);
     int status = 0;
     {
         QApplication app(argc, argv);

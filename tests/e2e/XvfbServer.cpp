@@ -26,8 +26,9 @@ CXvfbServer::~CXvfbServer()
     Stop();
 }
 
-bool CXvfbServer::Start()
+bool CXvfbServer::Start(int scale)
 {
+    m_scale = scale;
     // A random starting point keeps test processes that start together off
     // each other's display numbers; Xvfb's own lock settles any clash left.
     std::random_device seed;
@@ -47,7 +48,8 @@ bool CXvfbServer::TryDisplay(int number)
 {
     m_display = ":" + std::to_string(number);
     ChildLaunch launch;
-    launch.argv = {"Xvfb", m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
+    const std::string screen = std::to_string(1024 * m_scale) + "x" + std::to_string(768 * m_scale) + "x24";
+    launch.argv = {"Xvfb", m_display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     if (!m_server.Start(launch)) {
         m_error = "Xvfb could not be started";
         return false;

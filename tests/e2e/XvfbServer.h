@@ -4,8 +4,9 @@
 
 #include <string>
 
-// A private X server (Xvfb, 1024x768, 24-bit) on a display number that no
-// other server uses, for the life of the object.
+// A private X server (Xvfb, 24-bit, 1024x768 times the scale its clients are
+// to use) on a display number that no other server uses, for the life of the
+// object.
 class CXvfbServer {
 public:
     CXvfbServer() = default;
@@ -15,7 +16,7 @@ public:
 
     // True once the server answers clients (waits up to 10 s); on false
     // error() says why.
-    bool Start();
+    bool Start(int scale = 1);
     void Stop();
 
     // ":n", the value for DISPLAY.
@@ -27,6 +28,7 @@ private:
     bool WaitUntilAnswering(int timeoutMs);
 
     CChildProcess m_server;
+    int m_scale = 1;
     std::string m_display;
     std::string m_error;
 };

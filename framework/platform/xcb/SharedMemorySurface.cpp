@@ -11,6 +11,7 @@
 #include <sys/shm.h>
 
 #include <bitset>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,7 +25,17 @@ constexpr int kMaxSide = 32767;
 
 // The paths a window's pictures can take, each told once per process while
 // the log is on.
-enum class Path { NotX11, BrokenConnection, NoShm, OtherVisual, NoSegment, SegmentRefused, Shared, Count };
+enum class Path {
+    NotX11,
+    BrokenConnection,
+    NoShm,
+    OtherVisual,
+    NoSegment,
+    SegmentRefused,
+    FractionalScale,
+    Shared,
+    Count
+};
 
 void SayOnce(Path path, const QString& why)
 {
@@ -81,6 +92,15 @@ bool EveryScreenTakesXrgb32(xcb_connection_t* c)
             return false;
     }
     return true;
+}
+
+// The window's device pixels per view pixel, or 0 when that is no whole
+// number (start-up rounds the screens' scales, so only a scale set past it).
+int WholeScale(const QWidget& window)
+{
+    const qreal ratio = window.devicePixelRatio();
+    const int scale = qRound(ratio);
+    return scale >= 1 && std::abs(ratio - scale) < 1e-6 ? scale : 0;
 }
 
 }  // namespace
@@ -228,28 +248,56 @@ PixelCanvas SharedMemorySurface::Pixels()
     const int height = m_window.height();
     if (m_bLost || width <= 0 || height <= 0)
         return {};  // a window of no size keeps its memory for when it has one
+    const int scale = WholeScale(m_window);
+    if (!scale) {
+        m_bLost = true;
+        SayThroughQt(Path::FractionalScale, QStringLiteral("the screen's scale %1 is no whole number")
+                                                .arg(m_window.devicePixelRatio()));
+        return {};
+    }
     AwaitLastPresent();
-    if (!m_segment || m_segment->width != width || m_segment->height != height) {
+    if (!m_segment || m_segment->width != width * scale || m_segment->height != height * scale) {
         m_segment.reset();
         Path refusal;
-        m_segment = AttachSegment(m_connection->xcb, width, height, refusal);
+        m_segment = AttachSegment(m_connection->xcb, width * scale, height * scale, refusal);
         if (!m_segment) {
             m_bLost = true;
-            SayThroughQt(refusal, SegmentRefusal(refusal, width, height));
+            SayThroughQt(refusal, SegmentRefusal(refusal, width * scale, height * scale));
             return {};
         }
     }
-    return PixelCanvas{static_cast<std::uint32_t*>(m_segment->address), width, height, width};
+    m_nScale = scale;
+    if (scale == 1) {
+        m_view.clear();
+        return SegmentPixels();
+    }
+    // The view's pixels are kept apart and widened into the segment as they are shown.
+    if (m_view.size() != std::size_t(width) * std::size_t(height))
+        m_view.assign(std::size_t(width) * std::size_t(height), 0);
+    return PixelCanvas{m_view.data(), width, height, width};
+}
+
+PixelCanvas SharedMemorySurface::SegmentPixels() const
+{
+    return PixelCanvas{static_cast<std::uint32_t*>(m_segment->address), m_segment->width, m_segment->height,
+                       m_segment->width};
 }
 
 void SharedMemorySurface::Present(int x, int y, int w, int h)
 {
-    if (!m_segment || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_segment->width ||
-        y + h > m_segment->height)
+    if (!m_segment || x < 0 || y < 0 || w <= 0 || h <= 0 || std::int64_t(x + w) * m_nScale > m_segment->width ||
+        std::int64_t(y + h) * m_nScale > m_segment->height)
         return;
     const auto window = static_cast<xcb_window_t>(m_window.internalWinId());
     if (!window)
         return;
+    if (m_nScale > 1) {
+        AwaitLastPresent();
+        const int viewWidth = m_segment->width / m_nScale;
+        ScalePixels(SegmentPixels(), PixelCanvas{m_view.data(), viewWidth, m_segment->height / m_nScale, viewWidth},
+                    x, y, w, h, m_nScale);
+        x *= m_nScale, y *= m_nScale, w *= m_nScale, h *= m_nScale;
+    }
     xcb_connection_t* c = m_connection->xcb;
     xcb_shm_put_image(c, window, m_connection->gc, std::uint16_t(m_segment->width), std::uint16_t(m_segment->height),
                       std::int16_t(x), std::int16_t(y), std::uint16_t(w), std::uint16_t(h), std::int16_t(x),

@@ -2,10 +2,14 @@
 // A window's pixels in memory that it shares with the X server. A view draws
 // its picture straight into them and one request puts them on the screen: no
 // copy through Qt's backing store and no round trip to the server per frame,
-// which at a hundred frames a second is most of what a repaint costs.
+// which at a hundred frames a second is most of what a repaint costs. On a
+// scaled screen each of the view's pixels is shown as a block of the screen's
+// (the screen's scale, a whole number); the view draws at its own size.
 #include "framework/windows/WindowSurface_p.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -20,14 +24,16 @@ public:
 
     // Shared pixels need no painter: a paint can always start.
     bool BeginPaint() override { return true; }
-    // Pixels the server has read all it was asked to show from before.
+    // Pixels the server has read all it was asked to show from before: the
+    // shared ones themselves at a scale of 1, else the view's own.
     PixelCanvas Pixels() override;
-    // One request, sent at once.
+    // One request, sent at once; on a scaled screen the rectangle is widened
+    // into the shared pixels first.
     void Present(int x, int y, int w, int h) override;
     void EndPaint() override {}
 
-    // The server refused memory at the window's size: from now on the window
-    // paints through Qt.
+    // The server refused memory at the window's size, or the screen's scale
+    // is no whole number: from now on the window paints through Qt.
     bool IsLost() const { return m_bLost; }
 
     struct Segment;
@@ -36,10 +42,13 @@ private:
     struct Connection;
     SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection);
     void AwaitLastPresent();
+    PixelCanvas SegmentPixels() const;
 
     QWidget& m_window;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Segment> m_segment;
+    std::vector<std::uint32_t> m_view;  // the view's pixels where the screen is scaled
+    int m_nScale = 1;
     unsigned m_lastPresentCheck = 0;  // sequence of the request that follows the last put; 0: none
     bool m_bLost = false;
 };

@@ -1,12 +1,13 @@
 // Queued drawing done in bands gives exactly the pixels of drawing each
 // operation at once, whatever the band height, and so does a copy that draws
-// the bands straight into its target.
+// the bands straight into its target. A scaled view is widened into blocks.
 #include "framework/raster/DeferredCanvas_p.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -265,3 +266,43 @@ TEST(DeferredCanvas, ALongChainOfLinesFillsTheQueue)
 }
 
 }  // namespace
+
+// A scaled view's rectangle: each of its pixels a whole block at its place,
+// everything else of the target untouched, and blocks cut where the target ends.
+struct ScaleCase {
+    const char* name;
+    int scale;
+    std::int64_t x, y, w, h;
+    int targetWidth, targetHeight;
+};
+
+class ScaledPixels : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaledPixels, ShowEachPixelOfTheRectangleAsAWholeBlockAndNothingElse)
+{
+    const ScaleCase& c = GetParam();
+    const Pixels view(20, 12);
+    Pixels target(c.targetWidth, c.targetHeight);
+    const std::vector<std::uint32_t> before = target.data;
+    ScalePixels(target.canvas, view.canvas, c.x, c.y, c.w, c.h, c.scale);
+    int wrong = 0;
+    for (int y = 0; y < c.targetHeight; ++y) {
+        for (int x = 0; x < c.targetWidth; ++x) {
+            const std::int64_t vx = x / c.scale, vy = y / c.scale;
+            const bool inside = vx >= c.x && vx < c.x + c.w && vy >= c.y && vy < c.y + c.h && vx < 20 && vy < 12;
+            const std::size_t at = std::size_t(y) * c.targetWidth + x;
+            const std::uint32_t want = inside ? view.data[std::size_t(vy) * 20 + vx] : before[at];
+            if (target.data[at] != want && wrong++ < 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScaledPixels,
+                         testing::Values(ScaleCase{"WholeViewAtOne", 1, 0, 0, 20, 12, 20, 12},
+                                         ScaleCase{"WholeViewAtTwo", 2, 0, 0, 20, 12, 40, 24},
+                                         ScaleCase{"PartAtThree", 3, 4, 5, 7, 3, 60, 36},
+                                         ScaleCase{"CutAtTheTargetsEdge", 2, 15, 9, 5, 3, 37, 23},
+                                         ScaleCase{"BeyondTheView", 2, -3, -2, 40, 30, 40, 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
