@@ -50,26 +50,30 @@ TEST(PortFolderMapLimits, DanglingEntryIsStillTheUsersChoice)
     EXPECT_EQ(ResolvePortDevice(4), folder.EntryPath(4));
 }
 
-// Without any port folder the ports are the machine's serial ports.
+// Without any port folder, on a machine whose devices are a private empty tree.
 class NoPortFolder : public ::testing::Test {
 protected:
     TemporaryFolder m_home;
+    TemporaryFolder m_devices;
     EnvironmentOverride m_homeVariable {"HOME", m_home.Path()};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
+    EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
 };
 
-TEST_F(NoPortFolder, PortsAreTheSerialDevicesCountedFromZero)
+TEST_F(NoPortFolder, MachineWithoutSerialDevicesHasNoPortsButGetsItsFolder)
 {
-    for (int port = 1; port <= 15; ++port)
-        EXPECT_EQ(ResolvePortDevice(port), "/dev/ttyS" + std::to_string(port - 1)) << "COM" << port;
-    EXPECT_EQ(ResolvePortDevice(0), "");
-    EXPECT_EQ(ResolvePortDevice(16), "");
+    for (int port = 0; port <= 16; ++port)
+        EXPECT_EQ(ResolvePortDevice(port), "") << "COM" << port;
+    EXPECT_TRUE(std::filesystem::is_directory(m_home.Path() + "/.config/ostrel2/ports"));
 }
 
-TEST_F(NoPortFolder, NamedFolderThatDoesNotExistFallsBackToSerialDevices)
+TEST_F(NoPortFolder, NamedFolderThatDoesNotExistIsMade)
 {
-    EnvironmentOverride missing("OSTREL2_PORTS", m_home.Path() + "/no-such-folder");
-    EXPECT_EQ(ResolvePortDevice(3), "/dev/ttyS2");
+    const std::string named = m_home.Path() + "/no-such-folder/ports";
+    EnvironmentOverride missing("OSTREL2_PORTS", named);
+    EXPECT_EQ(ResolvePortDevice(3), "");
+    EXPECT_TRUE(std::filesystem::is_directory(named));
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/.config/ostrel2/ports"));
 }
 
 TEST_F(NoPortFolder, FolderInHomeConfigurationIsTheMap)

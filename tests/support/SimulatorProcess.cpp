@@ -50,10 +50,17 @@ SimulatorProcess::~SimulatorProcess()
 
 bool SimulatorProcess::Start(const std::string& portFolder, const std::vector<std::string>& extraArgs, int baud)
 {
-    Stop();
-    m_portFolder = portFolder;
     std::error_code ignored;
     std::filesystem::create_directories(portFolder, ignored);
+    return StartAt(portFolder + "/COM1", portFolder + "/sim.log", extraArgs, baud);
+}
+
+bool SimulatorProcess::StartAt(const std::string& linkPath, const std::string& logPath,
+                               const std::vector<std::string>& extraArgs, int baud)
+{
+    Stop();
+    m_linkPath = linkPath;
+    m_logPath = logPath;
 
     std::vector<std::string> args{ZORVIK_SIM_PATH, "--link", LinkPath(), "--baud", std::to_string(baud),
                                   "--log", LogPath()};
