@@ -1,7 +1,9 @@
 #include "OstrelSession.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -26,6 +28,23 @@ bool MakePrivateFolder(const std::string& path, const RunAs& user)
 }
 
 }  // namespace
+
+bool RunAsNobody(const std::string& folder, RunAs& user)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || ::chmod(folder.c_str(), 0755) != 0)
+        return false;
+    user.uid = nobody->pw_uid;
+    user.gid = nobody->pw_gid;
+    user.program = folder + "/ostrel2";
+    user.leakSuppressions = folder + "/lsan.supp";
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::copy_file(OSTREL2_PATH, user.program, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::copy_file(OSTREL2_LSAN_SUPPRESSIONS, user.leakSuppressions, fs::copy_options::overwrite_existing, error);
+    return !error && ::chmod(user.program.c_str(), 0755) == 0 && ::chmod(user.leakSuppressions.c_str(), 0644) == 0;
+}
 
 COstrelSession::COstrelSession(const CXDesktop& desktop, std::string display)
     : m_desktop(desktop), m_display(std::move(display))

@@ -20,6 +20,12 @@ struct RunAs {
     std::string leakSuppressions;
 };
 
+// Root opens any device, so a test of a refused permission runs the program
+// as "nobody". The build folder may be private to the test's user, so nobody
+// runs copies of the program and its leak list, put in folder (made
+// searchable for it). false when there is no such user or no copy.
+bool RunAsNobody(const std::string& folder, RunAs& user);
+
 // The built ostrel2, started as a user starts it (no arguments, its own
 // HOME) on a port folder, and used as a user uses it: by keyboard through
 // its menus and with the mouse over the graph, looking at the screen.
