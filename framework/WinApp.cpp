@@ -4,6 +4,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
 #include "framework/FileDialog.h"
+#include "framework/GuiStart.h"
 #include "framework/Resources.h"
 #include "framework/Wnd.h"
 
@@ -314,7 +315,7 @@ int AfxWinMain(int argc, char** argv)
     s_argc = argc;
     if (!QCoreApplication::instance()) {
         PreferX11OnWayland();
-        ownApplication = std::make_unique<QApplication>(s_argc, argv);  // takes out Qt's own options
+        ownApplication = AfxStartGui(s_argc, argv);  // takes out Qt's own options
     }
     std::vector<std::string> arguments;
     for (int i = 0; i < s_argc && argv && argv[i]; ++i)

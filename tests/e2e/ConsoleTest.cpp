@@ -48,14 +48,15 @@ protected:
                 const RunAs& user = {})
     {
         ChildLaunch launch;
+        // env takes out the test's own variables before it sets the run's.
         launch.argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                       "-u", "XDG_SESSION_TYPE", "-u", "OSTREL2_PORTS"};
+                       "-u", "XDG_SESSION_TYPE", "-u", "OSTREL2_PORTS",
+                       "HOME=" + Home(), "OSTREL2_DEVICES=" + m_devices.Path()};
+        if (!user.leakSuppressions.empty())
+            launch.argv.push_back("LSAN_OPTIONS=suppressions=" + user.leakSuppressions + ":print_suppressions=0");
+        launch.argv.insert(launch.argv.end(), environment.begin(), environment.end());
         launch.argv.push_back(user.program.empty() ? std::string(OSTREL2_PATH) : user.program);
         launch.argv.insert(launch.argv.end(), args.begin(), args.end());
-        launch.environment = {"HOME=" + Home(), "OSTREL2_DEVICES=" + m_devices.Path()};
-        if (!user.leakSuppressions.empty())
-            launch.environment.push_back("LSAN_OPTIONS=suppressions=" + user.leakSuppressions + ":print_suppressions=0");
-        launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
         const std::string outputPath = m_scratch.path() + "/output-" + std::to_string(++m_runs);
         launch.outputFile = outputPath;
         launch.uid = user.uid;
@@ -92,6 +93,40 @@ TEST_F(ConsoleTest, VersionAndHelpAnswerWithoutADisplay)
         const std::vector<std::string> lines = LinesOf(outcome.output);
         ASSERT_FALSE(lines.empty()) << option.option;
         EXPECT_EQ(lines[0], option.firstLine);
+    }
+}
+
+// An X display number that no server answers on this machine.
+std::string UnservedDisplay()
+{
+    for (int number = 571;; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (::access(socket.c_str(), F_OK) != 0 && ::access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) != 0)
+            return ":" + std::to_string(number);
+    }
+}
+
+TEST_F(ConsoleTest, WithoutAWindowSystemTheProgramSaysWhyInOneLineAndEnds)
+{
+    const std::string display = UnservedDisplay();
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+        std::string reason;
+    } cases[] = {
+        {"no DISPLAY", {}, "DISPLAY is not set"},
+        {"a DISPLAY that no server answers", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display},
+         "could not connect to display " + display},
+        {"a platform plugin that does not exist", {"QT_QPA_PLATFORM=no-such-platform", "DISPLAY=" + display},
+         "no-such-platform"},
+    };
+    for (const auto& run : cases) {
+        const Outcome outcome = Run({}, run.environment);
+        EXPECT_EQ(outcome.status, 1) << run.what << ":\n" << outcome.output;
+        const std::vector<std::string> lines = LinesOf(outcome.output);
+        ASSERT_EQ(lines.size(), 1u) << run.what << ":\n" << outcome.output;
+        EXPECT_EQ(lines[0].rfind("ostrel2: cannot open a window: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(run.reason), std::string::npos) << lines[0];
     }
 }
 
