@@ -56,27 +56,53 @@ COstrelSession::~COstrelSession()
     m_process.Stop();
 }
 
-::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user)
+// The program as its user starts it, in a home of its own, with the test's
+// device tree (an empty one unless the test gives one) standing for /dev.
+ChildLaunch COstrelSession::LaunchFor(const std::string& portFolder, const RunAs& user) const
 {
     const std::string home = m_home.path();
-    if (home.empty() || !MakePrivateFolder(home, user) || !MakePrivateFolder(home + "/.config", user) ||
-        !MakePrivateFolder(home + "/runtime", user))
-        return ::testing::AssertionFailure() << "cannot prepare a home folder for the program";
-
     const std::string program = user.program.empty() ? std::string(OSTREL2_PATH) : user.program;
     const std::string suppressions =
         user.leakSuppressions.empty() ? std::string(OSTREL2_LSAN_SUPPRESSIONS) : user.leakSuppressions;
+    const std::string devices = m_devices.empty() ? home + "/no-devices" : m_devices;
     ChildLaunch launch;
     launch.argv = {program};
-    launch.environment = {"OSTREL2_PORTS=" + portFolder, "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
+    launch.environment = {"OSTREL2_PORTS=" + portFolder, "OSTREL2_DEVICES=" + devices,
+                        "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                         "XDG_RUNTIME_DIR=" + home + "/runtime",
                         // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
                         "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0",
                         "ASAN_OPTIONS=detect_leaks=1"};
-    launch.outputFile = home + "/output.log";
     launch.uid = user.uid;
     launch.gid = user.gid;
+    return launch;
+}
+
+bool COstrelSession::PrepareHome(const RunAs& user) const
+{
+    const std::string home = m_home.path();
+    return !home.empty() && MakePrivateFolder(home, user) && MakePrivateFolder(home + "/.config", user) &&
+           MakePrivateFolder(home + "/runtime", user);
+}
+
+int COstrelSession::RunToEnd(const std::vector<std::string>& options, const std::string& portFolder,
+                             std::string& output) const
+{
+    if (!PrepareHome({}))
+        return -1;
+    ChildLaunch launch = LaunchFor(portFolder, {});
+    launch.argv.insert(launch.argv.end(), options.begin(), options.end());
+    return RunTool(launch.argv, 10000, &output, launch.environment);
+}
+
+::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user)
+{
+    if (!PrepareHome(user))
+        return ::testing::AssertionFailure() << "cannot prepare a home folder for the program";
+    ChildLaunch launch = LaunchFor(portFolder, user);
+    const std::string& program = launch.argv.front();
+    launch.outputFile = m_home.path() + "/output.log";
     if (!m_process.Start(launch))
         return ::testing::AssertionFailure() << "cannot start " << program;
 

@@ -37,7 +37,14 @@ public:
     COstrelSession& operator=(const COstrelSession&) = delete;
 
     // Starts the program and waits for its window and its first painted graph.
+    // An empty portFolder leaves the program its default one, in its home.
     ::testing::AssertionResult Start(const std::string& portFolder, RunAs user = {});
+    // Runs the program with options (as --ports) in the same setting, to its
+    // end; its exit status, with its standard output in output.
+    int RunToEnd(const std::vector<std::string>& options, const std::string& portFolder, std::string& output) const;
+    // The folder that stands for /dev for the program (OSTREL2_DEVICES).
+    void UseDevices(const std::string& folder) { m_devices = folder; }
+    const std::string& Home() const { return m_home.path(); }
 
     // The commands, each through the menu bar as the keyboard reaches it.
     ::testing::AssertionResult OpenConnectDialogAndAccept();
@@ -72,12 +79,15 @@ public:
     std::string Output() const;
 
 private:
+    ChildLaunch LaunchFor(const std::string& portFolder, const RunAs& user) const;
+    bool PrepareHome(const RunAs& user) const;
     ::testing::AssertionResult CommandKeys(const std::vector<std::string>& keys);
     bool FocusMainWindow() const;
 
     const CXDesktop& m_desktop;
     std::string m_display;
     TempFolder m_home;
+    std::string m_devices;
     CChildProcess m_process;
     WindowId m_mainWindow = 0;
     ScreenPoint m_origin;
