@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+
+#include <vector>
 
 namespace {
 
@@ -70,4 +73,22 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
     if (ownerAlive && (!active || active == pDialog))
         ownerWindow->activateWindow();
     return result;
+}
+
+void AfxCancelModalLoops()
+{
+    std::vector<QPointer<QDialog>> open;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            open.emplace_back(dialog);
+    }
+    for (const QPointer<QDialog>& dialog : open) {
+        // A box's close request answers with its escape button, so that a
+        // question nested in another dialog (replace the file?) says no.
+        if (dialog && qobject_cast<QMessageBox*>(dialog))
+            dialog->close();
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    }
 }
