@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -83,11 +82,10 @@ void AfxCancelModalLoops()
         if (dialog && dialog->isVisible() && dialog->isModal())
             open.emplace_back(dialog);
     }
+    // Past the dialogs' own handlers: a CDialog ended without EndDialog
+    // returns IDCANCEL, a box with one OK button IDOK, and a question nested
+    // in a file dialog (replace the file?) takes Rejected as no.
     for (const QPointer<QDialog>& dialog : open) {
-        // A box's close request answers with its escape button, so that a
-        // question nested in another dialog (replace the file?) says no.
-        if (dialog && qobject_cast<QMessageBox*>(dialog))
-            dialog->close();
         if (dialog && dialog->isVisible())
             dialog->done(QDialog::Rejected);
     }

@@ -9,7 +9,5 @@ CWnd* AfxGetModalOwner(CWnd* pParent);
 // Centres pDialog over pOwner (or the screen without one), runs it and returns
 // exec()'s result; pOwner is disabled meanwhile and enabled again after.
 int AfxExecModal(QDialog* pDialog, CWnd* pOwner);
-// Ends every modal dialog and box that is open as if the user cancelled it:
-// a message box as its Esc key would (for one OK button, OK), any other
-// dialog with QDialog::Rejected, past the dialog's own button handlers.
+// Ends every modal dialog and box that is open as cancelled (QDialog::Rejected).
 void AfxCancelModalLoops();
