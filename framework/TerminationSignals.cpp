@@ -148,8 +148,3 @@ CModalRunScope::~CModalRunScope()
     if (--g_nModalDepth == 0 && g_pLive && g_pLive->m_bClosing)
         g_pLive->PostClose();
 }
-
-int CModalRunScope::Depth()
-{
-    return g_nModalDepth;
-}

@@ -12,7 +12,8 @@ class QSocketNotifier;
 // application is closing: every modal loop that runs ends as cancelled, every
 // modal request after it returns at once without showing, and the main window
 // gets WM_CLOSE once no modal request is running any more. Needs the
-// QApplication; the signals' former handling comes back with its destruction.
+// QApplication. A signal ignored when the object is made (nohup) stays
+// ignored; the signals' former handling comes back with its destruction.
 class CTerminationSignals {
 public:
     CTerminationSignals();
@@ -55,5 +56,4 @@ public:
     ~CModalRunScope();
     CModalRunScope(const CModalRunScope&) = delete;
     CModalRunScope& operator=(const CModalRunScope&) = delete;
-    static int Depth();
 };

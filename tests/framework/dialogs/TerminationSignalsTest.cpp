@@ -42,11 +42,6 @@ public:
     int m_nCloses = 0;
 };
 
-bool ProcessEventsUntil(const std::function<bool()>& done, int ms)
-{
-    return QTest::qWaitFor(done, ms);
-}
-
 class TerminationSignalsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -82,7 +77,7 @@ protected:
 
     void ExpectMainWindowClosedOnceBackInTheLoop()
     {
-        EXPECT_TRUE(ProcessEventsUntil([this] { return m_main.m_nCloses > 0; }, kCloseWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_main.m_nCloses > 0; }, kCloseWaitMs));
         QTest::qWait(50);
         EXPECT_EQ(m_main.m_nCloses, 1);
     }
@@ -181,7 +176,7 @@ TEST_F(TerminationSignalsTest, SignalDuringABlockingWaitAnswersTheNextRequestsAt
 TEST_F(TerminationSignalsTest, SecondSignalWhileClosingSendsNoSecondClose)
 {
     std::raise(SIGTERM);
-    ASSERT_TRUE(ProcessEventsUntil([this] { return m_main.m_nCloses > 0; }, kCloseWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_main.m_nCloses > 0; }, kCloseWaitMs));
     std::raise(SIGINT);
     QTest::qWait(50);
     EXPECT_EQ(m_main.m_nCloses, 1);
