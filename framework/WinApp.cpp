@@ -5,6 +5,7 @@
 #include "framework/Document.h"
 #include "framework/FileDialog.h"
 #include "framework/Resources.h"
+#include "framework/TerminationSignals.h"
 #include "framework/Wnd.h"
 
 #include <QApplication>
@@ -356,6 +357,8 @@ int AfxWinMain(int argc, char** argv)
     for (int i = 0; i < s_argc && argv && argv[i]; ++i)
         arguments.emplace_back(argv[i]);
     pApp->SetCommandLine(std::move(arguments));
+    // Told to end from outside, the application ends as Exit ends it.
+    const CTerminationSignals terminationSignals;
     // The application ends with its main window, not with the last window shown.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     pApp->GetAppName();

@@ -9,9 +9,10 @@
 
 namespace {
 
-constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|Untitled - Ostrel2$)";
+constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|.+ - Ostrel2$)";
 constexpr char kMessageBoxName[] = "^Ostrel2$";
 constexpr char kConnectDialogName[] = "^Connect to Zorvik";
+constexpr char kAboutBoxName[] = "^About Ostrel";
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kDialogTimeoutMs = 5000;
 constexpr int kMenuTimeoutMs = 1000;
@@ -37,7 +38,8 @@ COstrelSession::~COstrelSession()
     m_process.Stop();
 }
 
-::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user)
+::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user,
+                                                 const std::vector<std::string>& arguments)
 {
     const std::string home = m_home.path();
     if (home.empty() || !MakePrivateFolder(home, user) || !MakePrivateFolder(home + "/.config", user) ||
@@ -49,6 +51,7 @@ COstrelSession::~COstrelSession()
         user.leakSuppressions.empty() ? std::string(OSTREL2_LSAN_SUPPRESSIONS) : user.leakSuppressions;
     ChildLaunch launch;
     launch.argv = {program};
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
     launch.environment = {"OSTREL2_PORTS=" + portFolder, "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                         "XDG_RUNTIME_DIR=" + home + "/runtime",
@@ -164,6 +167,16 @@ bool COstrelSession::MessageBoxShown(int timeoutMs) const
 ::testing::AssertionResult COstrelSession::Exit()
 {
     return CommandKeys({"alt+c", "x"});
+}
+
+// About is the one item of the Help menu.
+::testing::AssertionResult COstrelSession::OpenAboutBox()
+{
+    if (auto typed = CommandKeys({"alt+h", "Return"}); !typed)
+        return typed;
+    if (!m_desktop.WaitForWindow(kAboutBoxName, kDialogTimeoutMs))
+        return ::testing::AssertionFailure() << "the About box did not open";
+    return ::testing::AssertionSuccess();
 }
 
 std::optional<int> COstrelSession::MillisecondsUntilMenuOpens(int limitMs)

@@ -30,8 +30,10 @@ public:
     COstrelSession(const COstrelSession&) = delete;
     COstrelSession& operator=(const COstrelSession&) = delete;
 
-    // Starts the program and waits for its window and its first painted graph.
-    ::testing::AssertionResult Start(const std::string& portFolder, RunAs user = {});
+    // Starts the program, with arguments after its name if given, and waits
+    // for its window and its first painted graph.
+    ::testing::AssertionResult Start(const std::string& portFolder, RunAs user = {},
+                                     const std::vector<std::string>& arguments = {});
 
     // The commands, each through the menu bar as the keyboard reaches it.
     ::testing::AssertionResult OpenConnectDialogAndAccept();
@@ -42,6 +44,8 @@ public:
     ::testing::AssertionResult ChooseChannel(int channel);
     ::testing::AssertionResult Disconnect();
     ::testing::AssertionResult Exit();
+    // Help > About, left open.
+    ::testing::AssertionResult OpenAboutBox();
 
     // True when a menu of the program opens within a second of Alt+C, which
     // is then closed again.
@@ -62,6 +66,8 @@ public:
 
     CChildProcess& process() { return m_process; }
     pid_t pid() const { return m_process.pid(); }
+    // The program's XDG_CONFIG_HOME, where its profile lives.
+    std::string ConfigFolder() const { return m_home.path() + "/.config"; }
     // What the program printed, to explain a failure.
     std::string Output() const;
 
