@@ -4,6 +4,7 @@
 #include "framework/FileDialog.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
+#include "framework/RegularFile.h"
 #include "framework/Resources.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -22,20 +25,15 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// fopen, retried when a signal interrupts it; a directory is no document file.
-std::FILE* OpenFile(const char* path, const char* mode)
+// The regular file at path as a stream; nullptr for anything else, found without waiting on it.
+std::FILE* OpenFile(const char* path, int flags, const char* mode)
 {
-    std::FILE* pFile = nullptr;
-    do {
-        pFile = std::fopen(path, mode);
-    } while (!pFile && errno == EINTR);
+    const int fd = OpenRegularFile(path, flags);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* pFile = ::fdopen(fd, mode);
     if (!pFile)
-        return nullptr;
-    struct stat info {};
-    if (fstat(fileno(pFile), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(pFile);
-        return nullptr;
-    }
+        ::close(fd);
     return pFile;
 }
 
@@ -135,7 +133,7 @@ void CDocument::SerializeThrough(std::FILE* pFile, UINT nMode)
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", "rb");
+    std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", O_RDONLY, "rb");
     if (!pFile) {
         ReportFileError(AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
@@ -151,17 +149,19 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", "wb");
+    std::FILE* pFile = OpenFile(lpszPathName ? lpszPathName : "", O_WRONLY | O_CREAT | O_TRUNC, "wb");
     if (!pFile) {
         ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
     SerializeThrough(pFile, CArchive::store);
-    const bool written = !std::ferror(pFile);
+    struct stat info {};
+    const bool written = std::fflush(pFile) == 0 && !std::ferror(pFile) && ::fstat(fileno(pFile), &info) == 0;
     if (std::fclose(pFile) != 0 || !written) {
         ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    m_written = FileStamp::Of(info);
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -229,9 +229,17 @@ void CDocument::UpdateFrameCounts()
         pFrame->OnUpdateFrameTitle(TRUE);
 }
 
+bool CDocument::IsFileStillOurs() const
+{
+    struct stat info {};
+    return m_bFileIsOurs && ::stat(m_strPathName, &info) == 0 && FileStamp::Of(info) == m_written;
+}
+
 BOOL CDocument::DoFileSave()
 {
-    if (m_strPathName.IsEmpty() || !m_bFileIsOurs)
+    // A file changed behind the document may hold what someone wants kept:
+    // only the user, through Save As and its confirmation, may replace it.
+    if (m_strPathName.IsEmpty() || !IsFileStillOurs())
         return DoSave(nullptr);
     return DoSave(m_strPathName);
 }
@@ -244,11 +252,14 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
         if (!AfxPromptFileName(newName, FALSE))
             return FALSE;  // cancelled: nothing written
     }
+    const FileStamp ownFile = m_written;
     if (!OnSaveDocument(newName))
         return FALSE;
     if (bReplace) {
         SetPathName(newName);
         m_bFileIsOurs = true;
+    } else {
+        m_written = ownFile;  // a copy elsewhere leaves the document's own file as it was
     }
     return TRUE;
 }

@@ -2,6 +2,7 @@
 // A document: its title and path, the views that show it, and the file
 // commands New, Open and Save that work on it.
 #include "framework/CmdTarget.h"
+#include "framework/RegularFile.h"
 #include "framework/String.h"
 
 #include <cstdio>
@@ -47,8 +48,8 @@ public:
     void ClearPathName() { m_strPathName.Empty(); }
 
     virtual BOOL OnNewDocument();
-    // Opens the file for reading and loads it; a file that cannot be opened is
-    // reported and leaves the document as it was.
+    // Opens the file for reading and loads it; a file that cannot be opened, or
+    // is no regular file, is reported and leaves the document as it was.
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
     // Destroys the frames showing the document, then the document itself.
@@ -68,7 +69,8 @@ public:
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     void SetDocTemplate(CDocTemplate* pTemplate) { m_pDocTemplate = pTemplate; }
 
-    // Save: asks for a name unless the file's content is the document's own.
+    // Save: asks for a name unless the file's content is the document's own
+    // and nothing has changed it since.
     virtual BOOL DoFileSave();
     // Stores to lpszPathName, or to a name asked for with "Save As" when null.
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
@@ -81,6 +83,8 @@ public:
 private:
     // One archive over the open file, in the given direction, for Serialize.
     void SerializeThrough(std::FILE* pFile, UINT nMode);
+    // The file at the path is still the one this document stored, as it left it.
+    bool IsFileStillOurs() const;
 
 protected:
     CString m_strTitle;
@@ -89,6 +93,9 @@ protected:
     // The file at the path holds what this document stored there; a file
     // that was only opened does not, and Save never writes over it unasked.
     bool m_bFileIsOurs = false;
+    // The file as OnSaveDocument last left it: another program may write
+    // into it or put another file in its place afterwards.
+    FileStamp m_written;
     CDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_views;
 

@@ -2,6 +2,7 @@
 
 #include "framework/DialogModal.h"
 #include "framework/Resources.h"
+#include "framework/TerminationSignals.h"
 #include "framework/WinApp.h"
 
 #include <QApplication>
@@ -47,6 +48,13 @@ INT_PTR ShowMessageBox(const CModalRequest& request)
     return IDOK;
 }
 
+// What a request gives back when the application is closing: the box's
+// one button, the other requests cancelled.
+INT_PTR ClosingAnswer(const CModalRequest& request)
+{
+    return request.kind == CModalRequest::Kind::MessageBox ? IDOK : IDCANCEL;
+}
+
 }  // namespace
 
 AfxModalHook AfxSetModalHook(AfxModalHook hook)
@@ -58,6 +66,10 @@ AfxModalHook AfxSetModalHook(AfxModalHook hook)
 
 INT_PTR AfxRunModal(CModalRequest& request)
 {
+    // Nothing more is asked of the user on the way out, by the real UI or the hook.
+    if (AfxIsClosing())
+        return ClosingAnswer(request);
+    CModalRunScope running;
     if (const AfxModalHook& hook = ModalHook())
         return hook(request);
     return request.runDefault ? request.runDefault() : -1;

@@ -1,5 +1,7 @@
 #include "framework/Profile.h"
 
+#include "framework/RegularFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <strings.h>
@@ -8,8 +10,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
+
+constexpr int kMaxLinkHops = 40;  // as many as the kernel follows in one path
 
 std::string Trim(const std::string& s)
 {
@@ -26,13 +32,11 @@ bool SameName(const std::string& a, const std::string& b)
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// The whole file, or nullopt with errno set. ENOENT means there is none.
+// The whole file, or nullopt with errno set. ENOENT means there is none; what
+// is not a regular file is never read, so it cannot hold the start-up up.
 std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
         return std::nullopt;
     std::string text;
@@ -65,6 +69,54 @@ bool WriteAll(int fd, const std::string& text)
         if (n <= 0)
             return false;
         done += size_t(n);
+    }
+    return true;
+}
+
+// Where a chain of symbolic links ends: the file to update rather than a link
+// to replace. nullopt for a loop or a link that cannot be read.
+std::optional<std::string> FinalTarget(const std::string& start)
+{
+    std::filesystem::path path(start);
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error == std::errc::invalid_argument || error == std::errc::no_such_file_or_directory)
+            return path.string();  // no link: the file itself, or nothing there yet
+        if (error)
+            return std::nullopt;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+// A profile made read-only is the user's to keep as it is, even for root,
+// whom access() lets write anything.
+bool MayReplace(const std::string& path, const struct stat& info)
+{
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
+           && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Writes text to a new file of its own beside target, then puts it in target's
+// place in one step, so that a reader sees the old profile or the new one.
+// The name is fresh and made with O_EXCL, so nothing planted there is written through.
+bool ReplaceFile(const std::string& target, const std::string& text, mode_t mode)
+{
+    const std::string pattern = target + ".tmp-XXXXXX";
+    std::vector<char> temporary;
+    int fd;
+    do {
+        temporary.assign(pattern.begin(), pattern.end());
+        temporary.push_back('\0');
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temporary.data(), target.c_str()) != 0) {
+        ::unlink(temporary.data());
+        return false;
     }
     return true;
 }
@@ -113,10 +165,8 @@ void CProfile::Parse(const std::string& text)
     }
 }
 
-bool CProfile::Save() const
+std::string CProfile::Text() const
 {
-    if (m_path.empty() || !m_bWritable)
-        return false;
     std::string text;
     for (const Section& section : m_sections) {
         if (section.name.empty() && section.lines.empty())
@@ -126,23 +176,27 @@ bool CProfile::Save() const
         for (const Line& line : section.lines)
             text += line.entry.empty() ? line.raw + "\n" : line.entry + "=" + line.value + "\n";
     }
+    return text;
+}
+
+bool CProfile::Save() const
+{
+    if (m_path.empty() || !m_bWritable)
+        return false;
     std::error_code error;
     const std::filesystem::path path(m_path);
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), error);
-    const std::string temporary = m_path + ".tmp";
-    int fd;
-    do {
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    // A linked profile is updated where it lives, and the link stays.
+    const std::optional<std::string> target = FinalTarget(m_path);
+    if (!target)
         return false;
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    struct stat info {};
+    if (::lstat(target->c_str(), &info) != 0)
+        return errno == ENOENT && ReplaceFile(*target, Text(), S_IRUSR | S_IWUSR);
+    if (!S_ISREG(info.st_mode) || !MayReplace(*target, info))
         return false;
-    }
-    return true;
+    return ReplaceFile(*target, Text(), info.st_mode & 07777);
 }
 
 CProfile::Section* CProfile::FindSection(const std::string& name)

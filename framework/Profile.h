@@ -12,9 +12,12 @@ public:
 
     const std::string& GetPath() const { return m_path; }
     // Reads the file. A missing file is an empty profile; a file that cannot be
-    // read, or is too large to be a profile, is not written back by Save.
+    // read, is no regular file or is too large to be a profile, is not written
+    // back by Save.
     bool Load();
-    // Writes the whole profile through a temporary file; false when it could not.
+    // Writes the whole profile through a temporary file, into the file that a
+    // symbolic link names, keeping the file's mode; false when it could not,
+    // or when the file is read-only, which leaves it as it is.
     bool Save() const;
 
     std::optional<std::string> GetString(const std::string& section, const std::string& entry) const;
@@ -37,6 +40,7 @@ private:
     };
 
     void Parse(const std::string& text);
+    std::string Text() const;
     Section* FindSection(const std::string& name);
     const Section* FindSection(const std::string& name) const;
 

@@ -6,13 +6,19 @@
 #include "framework/FileDialog.h"
 #include "framework/GuiStart.h"
 #include "framework/Resources.h"
+#include "framework/TerminationSignals.h"
 #include "framework/Wnd.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -39,13 +45,38 @@ void OnWindowDestroyed(CWnd* pWnd)
     }
 }
 
+// $HOME, or else the home folder the password database gives the user; empty
+// when neither names one, never a folder relative to wherever we were started.
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 4096);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* pResult = nullptr;
+        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pResult);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error == EINTR)
+            continue;
+        if (error != 0 || !pResult || !entry.pw_dir || entry.pw_dir[0] != '/')
+            return std::string();
+        return entry.pw_dir;
+    }
+}
+
 std::string ConfigFolder()
 {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/')
         return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.config";
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.config";
 }
 
 // Wayland lets no window place itself nor read the cursor outside it: use X11 there.
@@ -111,10 +142,13 @@ void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)
 CProfile& CWinApp::Profile()
 {
     if (!m_pProfile) {
-        std::string path = ConfigFolder() + "/";
-        if (!m_strRegistryKey.IsEmpty())
-            path += m_strRegistryKey.str() + "/";
-        path += std::string(GetAppName()) + ".ini";
+        std::string path = ConfigFolder();
+        if (!path.empty()) {  // else no profile: nothing is read or written
+            path += "/";
+            if (!m_strRegistryKey.IsEmpty())
+                path += m_strRegistryKey.str() + "/";
+            path += std::string(GetAppName()) + ".ini";
+        }
         m_pProfile = std::make_unique<CProfile>(path);
         m_pProfile->Load();  // a profile that cannot be read is an empty one
     }
@@ -196,6 +230,9 @@ void CWinApp::SaveStdProfileSettings()
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
 {
     if (m_nMaxMRU == 0 || !lpszPathName || !*lpszPathName)
+        return;
+    // The profile holds one name a line; such a name would come back as another path.
+    if (std::strpbrk(lpszPathName, "\r\n"))
         return;
     const CString path(lpszPathName);
     std::erase(m_recentFiles, path);
@@ -321,6 +358,8 @@ int AfxWinMain(int argc, char** argv)
     for (int i = 0; i < s_argc && argv && argv[i]; ++i)
         arguments.emplace_back(argv[i]);
     pApp->SetCommandLine(std::move(arguments));
+    // Told to end from outside, the application ends as Exit ends it.
+    const CTerminationSignals terminationSignals;
     // The application ends with its main window, not with the last window shown.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     pApp->GetAppName();

@@ -11,9 +11,10 @@
 
 namespace {
 
-constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|Untitled - Ostrel2$)";
+constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|.+ - Ostrel2$)";
 constexpr char kMessageBoxName[] = "^Ostrel2$";
 constexpr char kConnectDialogName[] = "^Connect to Zorvik";
+constexpr char kAboutBoxName[] = "^About Ostrel";
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kDialogTimeoutMs = 5000;
 constexpr int kMenuTimeoutMs = 1000;
@@ -96,11 +97,13 @@ int COstrelSession::RunToEnd(const std::vector<std::string>& options, const std:
     return RunTool(launch.argv, 10000, &output, launch.environment);
 }
 
-::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user)
+::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user,
+                                                 const std::vector<std::string>& arguments)
 {
     if (!PrepareHome(user))
         return ::testing::AssertionFailure() << "cannot prepare a home folder for the program";
     ChildLaunch launch = LaunchFor(portFolder, user);
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
     const std::string& program = launch.argv.front();
     launch.outputFile = m_home.path() + "/output.log";
     if (!m_process.Start(launch))
@@ -209,6 +212,16 @@ bool COstrelSession::MessageBoxShown(int timeoutMs) const
 ::testing::AssertionResult COstrelSession::Exit()
 {
     return CommandKeys({"alt+c", "x"});
+}
+
+// About is the one item of the Help menu.
+::testing::AssertionResult COstrelSession::OpenAboutBox()
+{
+    if (auto typed = CommandKeys({"alt+h", "Return"}); !typed)
+        return typed;
+    if (!m_desktop.WaitForWindow(kAboutBoxName, kDialogTimeoutMs))
+        return ::testing::AssertionFailure() << "the About box did not open";
+    return ::testing::AssertionSuccess();
 }
 
 std::optional<int> COstrelSession::MillisecondsUntilMenuOpens(int limitMs)

@@ -36,9 +36,11 @@ public:
     COstrelSession(const COstrelSession&) = delete;
     COstrelSession& operator=(const COstrelSession&) = delete;
 
-    // Starts the program and waits for its window and its first painted graph.
-    // An empty portFolder leaves the program its default one, in its home.
-    ::testing::AssertionResult Start(const std::string& portFolder, RunAs user = {});
+    // Starts the program, with arguments after its name if given, and waits
+    // for its window and its first painted graph. An empty portFolder leaves
+    // the program its default one, in its home.
+    ::testing::AssertionResult Start(const std::string& portFolder, RunAs user = {},
+                                     const std::vector<std::string>& arguments = {});
     // Runs the program with options (as --ports) in the same setting, to its
     // end; its exit status, with its standard output in output.
     int RunToEnd(const std::vector<std::string>& options, const std::string& portFolder, std::string& output) const;
@@ -55,6 +57,8 @@ public:
     ::testing::AssertionResult ChooseChannel(int channel);
     ::testing::AssertionResult Disconnect();
     ::testing::AssertionResult Exit();
+    // Help > About, left open.
+    ::testing::AssertionResult OpenAboutBox();
 
     // True when a menu of the program opens within a second of Alt+C, which
     // is then closed again.
@@ -75,6 +79,8 @@ public:
 
     CChildProcess& process() { return m_process; }
     pid_t pid() const { return m_process.pid(); }
+    // The program's XDG_CONFIG_HOME, where its profile lives.
+    std::string ConfigFolder() const { return m_home.path() + "/.config"; }
     // What the program printed, to explain a failure.
     std::string Output() const;
 

@@ -1,6 +1,7 @@
 // Start-up as the user sees it: the one main window, its place, frame and
 // caption, the command line, and a profile that cannot be used.
 #include "AppShell.h"
+#include "FifoWatchdog.h"
 
 #include "framework/DocTemplate.h"
 #include "res/Maker.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +97,24 @@ TEST_F(StartupTest, AFileThatDoesNotExistIsReportedAndLeavesNoWindow)
     EXPECT_EQ(pTemplate->GetOnlyDocument(), nullptr);
     Shutdown();
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(StartupTest, AFifoOnTheCommandLineIsReportedWithoutWaitingForAWriter)
+{
+    const std::string fifo = FilePath("readings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    BOOL started;
+    {
+        const FifoWatchdog watchdog(fifo, FifoWatchdog::End::Read);
+        started = Start({fifo});
+        EXPECT_FALSE(watchdog.Fired()) << "start-up waited for a writer";
+    }
+    EXPECT_FALSE(started);
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].kind, CModalRequest::Kind::MessageBox);
+    EXPECT_EQ(Requests()[0].text, "Failed to open document.");
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(VisibleTopLevelWindows(), 0);
 }
 
 TEST_F(StartupTest, AFileOnTheCommandLineBecomesTheDocument)

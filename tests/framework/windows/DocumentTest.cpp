@@ -1,13 +1,18 @@
 // New, Open and Save of the one document, through the file dialogs and message boxes.
+#include "FifoWatchdog.h"
 #include "TestShell.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace testshell;
 
@@ -71,6 +76,41 @@ TEST_F(Documents, OnOpenDocumentOfAMissingFileIsFalse)
     EXPECT_EQ(requests[0].text, "Failed to open document.");
 }
 
+TEST_F(Documents, ANameThatIsNoRegularFileIsReportedWithoutWaitingOnIt)
+{
+    const std::string fifo = Path("readings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        UINT nCommand;
+        std::string path;
+        FifoWatchdog::End end;  // the end a waiting command would open
+        const char* message;
+    } cases[] = {
+        {ID_FILE_OPEN, fifo, FifoWatchdog::End::Read, "Failed to open document."},
+        {ID_FILE_SAVE, fifo, FifoWatchdog::End::Write, "Failed to save document."},
+        {ID_FILE_OPEN, "/dev/null", FifoWatchdog::End::Read, "Failed to open document."},
+        {ID_FILE_SAVE, "/dev/null", FifoWatchdog::End::Write, "Failed to save document."},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.path + (c.nCommand == ID_FILE_OPEN ? " opened" : " saved");
+        shell.Frame()->ExecuteCommand(ID_FILE_NEW);
+        requests.clear();
+        answer = c.path;
+        const FifoWatchdog watchdog(c.path, c.end);
+        shell.Frame()->ExecuteCommand(c.nCommand);
+        EXPECT_FALSE(watchdog.Fired()) << what << ": the command waited on it";
+        EXPECT_EQ(requests.size(), 2u) << what;  // the file dialog, then the error
+        EXPECT_EQ(requests.back().kind, CModalRequest::Kind::MessageBox) << what;
+        EXPECT_EQ(requests.back().text, c.message) << what;
+        EXPECT_EQ(shell.Doc()->GetTitle(), "Untitled") << what;
+        EXPECT_TRUE(shell.Doc()->GetPathName().IsEmpty()) << what;
+        EXPECT_TRUE(shell.app.GetRecentFileList().empty()) << what;
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST_F(Documents, OpenOffersAllFilesAndTakesNameAndPath)
 {
     WriteAll(Path("board.log"), "some bytes");
@@ -107,6 +147,58 @@ TEST_F(Documents, SaveOfANewDocumentAsksForANameAndWritesZeroBytes)
     EXPECT_TRUE(requests.empty());
 }
 
+// The file a document saved, changed afterwards by another program.
+TEST_F(Documents, SaveAsksAgainOnceItsOwnFileHasChanged)
+{
+    const std::string own = Path("own.dat");
+    auto modified = [](const std::string& path) {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_mtim;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"written into", [&] { WriteAll(own, "lines of another program"); }},
+        {"touched",
+         [&] {
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, own.c_str(), times, 0), 0);
+         }},
+        {"replaced by another empty file of the same time",
+         [&] {
+             const std::string other = Path("other.dat");
+             WriteAll(other, "");
+             const timespec times[2] = {{0, UTIME_OMIT}, modified(own)};
+             ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+             ASSERT_EQ(std::rename(other.c_str(), own.c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::remove(own.c_str());
+        shell.Frame()->ExecuteCommand(ID_FILE_NEW);
+        answer = own;
+        ASSERT_TRUE(shell.Frame()->ExecuteCommand(ID_FILE_SAVE));
+        ASSERT_EQ(ReadAll(own), "");
+        c.change();
+        const std::string content = ReadAll(own);
+        const timespec time = modified(own);
+
+        requests.clear();
+        answer.clear();  // the Save As dialog is cancelled
+        shell.Frame()->ExecuteCommand(ID_FILE_SAVE);
+        EXPECT_EQ(ReadAll(own), content) << c.name;
+        EXPECT_EQ(requests.size(), 1u) << c.name << ": Save wrote without asking";
+        if (requests.empty())
+            continue;
+        EXPECT_TRUE(requests[0].bSave) << c.name;
+        EXPECT_EQ(requests[0].fileName, CString(own)) << c.name;
+        EXPECT_EQ(modified(own).tv_sec, time.tv_sec) << c.name << ": the file was written";
+        EXPECT_EQ(modified(own).tv_nsec, time.tv_nsec) << c.name << ": the file was written";
+    }
+}
+
 TEST_F(Documents, SaveOfAnOpenedFileNeverWritesOverItUnasked)
 {
     struct Case {
@@ -127,6 +219,21 @@ TEST_F(Documents, SaveOfAnOpenedFileNeverWritesOverItUnasked)
             EXPECT_EQ(ReadAll(Path(c.saveAs)), "") << c.name;
         }
     }
+}
+
+TEST_F(Documents, ANameWithALineBreakStaysOutOfTheRecentFileList)
+{
+    const std::string kept = Path("kept.txt");
+    WriteAll(kept, "x");
+    ASSERT_NE(shell.app.OpenDocumentFile(kept.c_str()), nullptr);
+    for (const char* name : {"two\nlines.txt", "carriage\rreturn.txt"}) {
+        WriteAll(Path(name), "x");
+        ASSERT_NE(shell.app.OpenDocumentFile(Path(name).c_str()), nullptr) << name;
+        EXPECT_EQ(shell.Doc()->GetTitle(), name);
+        EXPECT_EQ(shell.app.GetRecentFileList(), std::vector<CString>{CString(kept)}) << name;
+    }
+    shell.app.ExitInstance();
+    EXPECT_EQ(ReadAll(Path("Test Company/TestApp.ini")), "[Recent File List]\nFile1=" + kept + "\n");
 }
 
 TEST_F(Documents, NewReusesTheDocumentAndForgetsItsPath)

@@ -1,4 +1,5 @@
 // The per-user profile file: reading, writing, and files that are not what they should be.
+#include "FifoWatchdog.h"
 #include "TestShell.h"
 
 #include <QTemporaryDir>
@@ -7,7 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <pwd.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testshell;
 
@@ -63,19 +68,115 @@ TEST_F(ProfileFile, AProfileThatCannotBeReadIsNeverWrittenOver)
     } cases[] = {
         {"a folder where the file should be",
          [](ProfileFile& t) { std::filesystem::create_directories(t.Path()); }},
+        {"a FIFO where the file should be",
+         [](ProfileFile& t) {
+             t.Write("");
+             std::filesystem::remove(t.Path());
+             ASSERT_EQ(::mkfifo(t.Path().c_str(), 0600), 0);
+         }},
         {"larger than any profile",
          [](ProfileFile& t) { t.Write(std::string(CProfile::kMaxProfileBytes + 1, 'x')); }},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(folder.filePath("sub").toStdString());
         c.make(*this);
+        const std::filesystem::file_type kind = std::filesystem::symlink_status(Path()).type();
         CProfile profile(Path());
-        EXPECT_FALSE(profile.Load()) << c.name;
+        {
+            const FifoWatchdog watchdog(Path(), FifoWatchdog::End::Read);
+            EXPECT_FALSE(profile.Load()) << c.name;
+            EXPECT_FALSE(watchdog.Fired()) << c.name << ": the profile was waited on";
+        }
         profile.SetString("Settings", "PreviewPages", "1");
         EXPECT_FALSE(profile.Save()) << c.name;
         EXPECT_FALSE(profile.IsWritable()) << c.name;
+        EXPECT_EQ(std::filesystem::symlink_status(Path()).type(), kind) << c.name;
     }
     EXPECT_EQ(std::filesystem::file_size(Path()), CProfile::kMaxProfileBytes + 1);
+}
+
+// Writing back a profile that is not simply a file of the user's own.
+TEST_F(ProfileFile, SaveUpdatesWhatALinkNamesAndLeavesReadOnlyAndPlantedFilesAlone)
+{
+    namespace fs = std::filesystem;
+    const std::string before = "[Settings]\nPreviewPages=1\n";
+    const std::string after = "[Settings]\nPreviewPages=2\n";
+    const std::string sub = folder.filePath("sub").toStdString();
+    const std::string elsewhere = folder.filePath("elsewhere").toStdString();
+    const std::string real = elsewhere + "/real.ini";
+    const std::string victim = folder.filePath("victim").toStdString();
+    auto writeWithMode = [](const std::string& path, const std::string& text, fs::perms mode) {
+        std::ofstream(path, std::ios::binary) << text;
+        fs::permissions(path, mode);
+    };
+    auto linkText = [](const std::string& path) {
+        std::error_code notALink;
+        return fs::read_symlink(path, notALink).string();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool saved;
+        std::function<void()> check;
+    } cases[] = {
+        {"a chain of relative links into another folder",
+         [&] {
+             writeWithMode(real, before, fs::perms(0640));
+             fs::create_symlink("../elsewhere/real.ini", sub + "/next.ini");
+             fs::create_symlink("next.ini", Path());
+         },
+         true,
+         [&] {
+             EXPECT_EQ(linkText(Path()), "next.ini");
+             EXPECT_EQ(ReadAll(real), after);
+             EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+         }},
+        {"a link to a profile not made yet", [&] { fs::create_symlink(real, Path()); }, true,
+         [&] {
+             EXPECT_EQ(linkText(Path()), real);
+             EXPECT_EQ(ReadAll(real), "[Settings]\nPreviewPages=2\n");
+         }},
+        {"read-only", [&] { writeWithMode(Path(), before, fs::perms(0444)); }, false,
+         [&] {
+             EXPECT_EQ(ReadAll(Path()), before);
+             EXPECT_EQ(fs::status(Path()).permissions(), fs::perms(0444));
+         }},
+        {"a mode of its own", [&] { writeWithMode(Path(), before, fs::perms(0604)); }, true,
+         [&] {
+             EXPECT_EQ(ReadAll(Path()), after);
+             EXPECT_EQ(fs::status(Path()).permissions(), fs::perms(0604));
+         }},
+        {"a link planted where a temporary file could go",
+         [&] {
+             Write(before);
+             std::ofstream(victim) << "not the profile's";
+             fs::create_symlink(victim, Path() + ".tmp");
+         },
+         true,
+         [&] {
+             EXPECT_EQ(ReadAll(victim), "not the profile's");
+             EXPECT_TRUE(fs::is_symlink(Path() + ".tmp"));
+             EXPECT_FALSE(fs::is_symlink(Path()));
+             EXPECT_EQ(ReadAll(Path()), after);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {sub, elsewhere, victim})
+            fs::remove_all(path);
+        fs::create_directories(sub);
+        fs::create_directories(elsewhere);
+        c.make();
+        CProfile profile(Path());
+        ASSERT_TRUE(profile.Load());
+        profile.SetString("Settings", "PreviewPages", "2");
+        EXPECT_EQ(profile.Save(), c.saved);
+        c.check();
+        for (const std::string& dir : {sub, elsewhere}) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+                EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << "left behind";
+        }
+    }
 }
 
 TEST_F(ProfileFile, ApplicationStartsOnAGarbageProfileAndRewritesOnlyTheRecentList)
@@ -104,6 +205,31 @@ TEST_F(ProfileFile, ApplicationStartsOnAGarbageProfileAndRewritesOnlyTheRecentLi
     setenv("HOME", savedHome.c_str(), 1);
     EXPECT_EQ(ReadAll(path), "\x7f\x45\x4c\x46 binary\n[Settings]\nPreviewPages=lots\n"
                              "[Recent File List]\nFile1=/new\nFile2=/kept\nFile3=/old\n");
+}
+
+TEST_F(ProfileFile, WithoutAHomeInTheEnvironmentTheProfileIsInTheUsersHomeFolder)
+{
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string expected = std::string(user->pw_dir) + "/.config/Key/TestApp.ini";
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    unsetenv("XDG_CONFIG_HOME");
+    AfxSetResources(&testshell::TestResources());
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        testshell::CTestApp app;
+        app.SetRegistryKey("Key");
+        EXPECT_EQ(app.GetProfilePath(), expected) << "HOME=" << (home ? home : "(unset)");
+    }
+    AfxSetResources(nullptr);
+    if (savedHome)
+        setenv("HOME", savedHome->c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(ProfileFile, ApplicationProfileValues)
