@@ -40,6 +40,20 @@ SimTime CSimulatorRunner::Now() const
     return std::chrono::duration_cast<SimTime>(std::chrono::steady_clock::now() - m_start);
 }
 
+// With --latency the line is handed on as a USB serial adapter hands on what it
+// received: held, then passed on all together at each tick of its own clock.
+SimTime CSimulatorRunner::LastHandOver(SimTime now) const
+{
+    const SimTime period = std::chrono::milliseconds(m_options.latencyMs);
+    return period.count() > 0 ? now - now % period : now;
+}
+
+SimTime CSimulatorRunner::HandOverOf(SimTime due) const
+{
+    const SimTime last = LastHandOver(due);
+    return last == due ? due : last + std::chrono::milliseconds(m_options.latencyMs);
+}
+
 int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atomic_t& stopRequested)
 {
     while (!stopRequested) {
@@ -77,7 +91,7 @@ int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atom
 void CSimulatorRunner::SendDue(SimTime now)
 {
     if (m_output.size() < kOutputHighWater)
-        m_engine.TakeDue(now, m_output);
+        m_engine.TakeDue(LastHandOver(now), m_output);
     if (!m_outputBlocked && !m_output.empty() && now >= m_hostAbsentUntil)
         Flush();
 }
@@ -158,7 +172,7 @@ std::optional<SimTime> CSimulatorRunner::WakeTime(SimTime now) const
         consider(m_hostAbsentUntil);
     if (m_output.size() < kOutputHighWater) {
         if (const auto release = m_engine.NextRelease())
-            consider(*release);
+            consider(HandOverOf(*release));
     }
     if (m_hangupStart)
         consider(now + kDrainPoll);

@@ -25,6 +25,8 @@ public:
 
 private:
     SimTime Now() const;
+    SimTime LastHandOver(SimTime now) const;
+    SimTime HandOverOf(SimTime due) const;
     void SendDue(SimTime now);
     void Flush();
     void ReadInput();
