@@ -15,6 +15,7 @@ constexpr std::chrono::milliseconds kHostAbsentPause{50};
 constexpr std::chrono::milliseconds kDrainSettle{20};  // the kernel passes bytes on to the slave later
 constexpr std::chrono::milliseconds kDrainLimit{500};
 constexpr std::chrono::milliseconds kDrainPoll{5};
+constexpr std::chrono::milliseconds kHolderCheckPeriod{100};
 
 timespec ToTimespec(SimTime span)
 {
@@ -62,6 +63,8 @@ int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atom
             SendDue(now);
             HangUpWhenDrained(now);
         }
+        if (!m_hungUp)
+            OfferFreshPortIfAbandoned(now);
         pollfd master{m_terminal.master(), 0, 0};
         if (!m_hungUp && WatchesMaster(now)) {
             master.events = static_cast<short>((m_engine.WantsInput() ? POLLIN : 0) |
@@ -164,10 +167,30 @@ void CSimulatorRunner::HangUpWhenDrained(SimTime now)
     m_hungUp = true;
 }
 
+// The simulator keeps a slave descriptor of its own, so a host that dies
+// holding the port causes no hang-up here: its TIOCEXCL mark would lock every
+// later host out. A fresh terminal under the same link lets the next one in,
+// and the board goes on where it was.
+void CSimulatorRunner::OfferFreshPortIfAbandoned(SimTime now)
+{
+    if (now < m_nextHolderCheck)
+        return;
+    m_nextHolderCheck = now + kHolderCheckPeriod;
+    if (!m_terminal.AbandonedWhileExclusive())
+        return;
+    std::string error;
+    if (!m_terminal.Renew(error)) {
+        std::fprintf(stderr, "zorvik-sim: %s\n", error.c_str());
+        return;
+    }
+    m_outputBlocked = false;
+}
+
 std::optional<SimTime> CSimulatorRunner::WakeTime(SimTime now) const
 {
     std::optional<SimTime> wake;
     auto consider = [&wake](SimTime at) { wake = wake ? std::min(*wake, at) : at; };
+    consider(m_nextHolderCheck);
     if (now < m_hostAbsentUntil)
         consider(m_hostAbsentUntil);
     if (m_output.size() < kOutputHighWater) {
