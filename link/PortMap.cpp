@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -15,16 +18,28 @@ std::string EnvironmentValue(const char* name)
     return value ? std::string(value) : std::string();
 }
 
-// An empty result means there is no folder to look in at all.
-std::string PortFolderPath()
+// A program started without HOME (by a service manager, under `env -i`)
+// still has a home: the one the password database names.
+std::string HomeDirectory()
 {
-    std::string folder = EnvironmentValue("OSTREL2_PORTS");
-    if (!folder.empty())
-        return folder;
     const std::string home = EnvironmentValue("HOME");
-    if (home.empty())
+    if (!home.empty())
+        return home;
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    int result = 0;
+    for (;;) {
+        result = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (result == ERANGE && buffer.size() < (size_t {1} << 20))
+            buffer.resize(buffer.size() * 2);
+        else if (result != EINTR)
+            break;
+    }
+    if (result != 0 || found == nullptr || found->pw_dir == nullptr)
         return std::string();
-    return home + "/.config/ostrel2/ports";
+    return found->pw_dir;
 }
 
 enum class FolderState { Missing, Directory, Unusable };
@@ -57,6 +72,18 @@ std::string EntryPath(const std::string& folder, int port)
 }
 
 } // namespace
+
+// An empty result means there is no folder to look in at all.
+std::string PortFolderPath()
+{
+    const std::string folder = EnvironmentValue("OSTREL2_PORTS");
+    if (!folder.empty())
+        return folder;
+    const std::string home = HomeDirectory();
+    if (home.empty())
+        return std::string();
+    return home + "/.config/ostrel2/ports";
+}
 
 std::string ResolvePortDevice(int port)
 {
