@@ -18,7 +18,8 @@ int OpenTerminal(const std::string& path)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
-    if (!isatty(fd)) {
+    // tcgetsid succeeds only on the terminal that controls our session.
+    if (!isatty(fd) || tcgetsid(fd) != -1) {
         CloseDescriptor(fd);
         return -1;
     }

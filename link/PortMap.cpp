@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,16 +25,28 @@ std::string EnvironmentValue(const char* name)
     return value ? std::string(value) : std::string();
 }
 
-// An empty result means there is no folder to look in at all.
-std::string PortFolderPath()
+// A program started without HOME (by a service manager, under `env -i`)
+// still has a home: the one the password database names.
+std::string HomeDirectory()
 {
-    std::string folder = EnvironmentValue("OSTREL2_PORTS");
-    if (!folder.empty())
-        return folder;
     const std::string home = EnvironmentValue("HOME");
-    if (home.empty())
+    if (!home.empty())
+        return home;
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    int result = 0;
+    for (;;) {
+        result = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (result == ERANGE && buffer.size() < (size_t {1} << 20))
+            buffer.resize(buffer.size() * 2);
+        else if (result != EINTR)
+            break;
+    }
+    if (result != 0 || found == nullptr || found->pw_dir == nullptr)
         return std::string();
-    return home + "/.config/ostrel2/ports";
+    return found->pw_dir;
 }
 
 enum class FolderState { Missing, Directory, Unusable };
@@ -138,7 +153,7 @@ void MakeFolderOnce(MapState& state)
         return;
     }
     if (state.folder.empty())
-        why = "neither OSTREL2_PORTS nor HOME is set";
+        why = "neither OSTREL2_PORTS nor a home folder names it";
     WarnOnce("cannot make the port folder " + state.folder + " (" + why + "); COM numbers hold for this run only");
     state.runOnly->folderRefused = true;
     for (const auto& [port, path] : uarts)
@@ -189,6 +204,18 @@ PortMapping MappingOf(const MapState& state, int port)
 }
 
 } // namespace
+
+// An empty result means there is no folder to look in at all.
+std::string PortFolderPath()
+{
+    const std::string folder = EnvironmentValue("OSTREL2_PORTS");
+    if (!folder.empty())
+        return folder;
+    const std::string home = HomeDirectory();
+    if (home.empty())
+        return std::string();
+    return home + "/.config/ostrel2/ports";
+}
 
 PortMap CurrentPortMap()
 {

@@ -31,3 +31,8 @@ PortMap CurrentPortMap();
 // The path that opening "COMn" opens. Empty when port is outside 1..15 or
 // when the map has no COMn.
 std::string ResolvePortDevice(int port);
+
+// The port folder: $OSTREL2_PORTS, else .config/ostrel2/ports in the user's
+// home ($HOME, or the password database's entry when HOME is unset or
+// empty). Empty when neither names a folder.
+std::string PortFolderPath();

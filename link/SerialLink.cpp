@@ -27,7 +27,7 @@ pollfd RequestRecord(int fd, short events)
 } // namespace
 
 CSerialLink::CSerialLink()
-    : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false)
+    : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound()
 {
 }
 
@@ -50,7 +50,8 @@ bool CSerialLink::Open(int port, int baudRate)
         PortDevice::CloseDescriptor(fd);
         return false;
     }
-    if (!ApplyLineSettings(fd, baudRate)) {
+    termios found {};
+    if (!ApplyLineSettings(fd, baudRate, found)) {
         PortDevice::ReleaseExclusiveHold(fd);
         PortDevice::CloseDescriptor(fd);
         return false;
@@ -60,6 +61,7 @@ bool CSerialLink::Open(int port, int baudRate)
     // read) would otherwise be taken as the board's reply to the next command.
     tcflush(fd, TCIFLUSH);
     m_port = fd;
+    m_lineFound = found;
     m_readRequest = RequestRecord(fd, POLLIN);
     m_writeRequest = RequestRecord(fd, POLLOUT);
     m_isOpen = true;
@@ -73,6 +75,8 @@ bool CSerialLink::Close()
     // The last command written should still reach the board, but a board
     // holding the line back must not keep the close waiting for long.
     PortDevice::SettleOutput(m_port, kCloseSettleWait);
+    // A terminal that some other program or person uses must not be left raw.
+    RestoreLineSettings(m_port, m_lineFound);
     PortDevice::ReleaseExclusiveHold(m_port);
     PortDevice::CloseDescriptor(m_port);
     m_port = -1;

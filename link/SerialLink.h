@@ -1,6 +1,7 @@
 #pragma once
 
 #include <poll.h>
+#include <termios.h>
 
 // The application's only access to the serial port: one port at a time, at
 // one baud rate, with every wait bounded (1000 ms per byte written, 2000 ms
@@ -32,4 +33,5 @@ private:
     pollfd m_readRequest;    // what every read waits on
     pollfd m_writeRequest;   // what every write waits on
     bool m_isOpen;
+    termios m_lineFound;     // the port's settings before Open, put back by Close
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +100,21 @@ TEST_F(NoPortFolder, FileStandingWhereTheFolderShouldBeMapsNoPort)
     ASSERT_EQ(symlink("/dev/null", notAFolder.c_str()), 0);
     EnvironmentOverride variable("OSTREL2_PORTS", notAFolder);
     EXPECT_EQ(ResolvePortDevice(1), "");
+}
+
+// A program started without HOME (by a service, under env -i) still finds
+// the user's own port folder.
+TEST(PortFolderWithoutHome, IsInTheHomeThatThePasswordDatabaseNames)
+{
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(std::string(user->pw_dir), "");
+    const std::string expected = std::string(user->pw_dir) + "/.config/ostrel2/ports";
+    EnvironmentOverride ports("OSTREL2_PORTS", std::nullopt);
+    for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        EnvironmentOverride variable("HOME", home);
+        EXPECT_EQ(PortFolderPath(), expected) << (home ? "HOME empty" : "HOME unset");
+    }
 }
 
 } // namespace

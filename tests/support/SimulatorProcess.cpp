@@ -133,12 +133,23 @@ void SimulatorProcess::Stop()
 {
     if (m_pid <= 0)
         return;
+    Resume();  // a paused simulator would not act on SIGTERM
     ::kill(m_pid, SIGTERM);
     if (!Reap(kStopTimeoutMs)) {
         ::kill(m_pid, SIGKILL);
         Reap(-1);
     }
     m_pid = -1;
+}
+
+bool SimulatorProcess::Pause()
+{
+    return m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0;
+}
+
+bool SimulatorProcess::Resume()
+{
+    return m_pid > 0 && ::kill(m_pid, SIGCONT) == 0;
 }
 
 std::vector<LoggedByte> SimulatorProcess::ReceivedLog() const

@@ -30,6 +30,11 @@ public:
     // SIGTERM, then SIGKILL if it has not ended within 3 s. Does nothing when not running.
     void Stop();
 
+    // SIGSTOP and SIGCONT: the board stalls, as a busy machine or a held-up
+    // line makes it, and later answers all that was asked meanwhile.
+    bool Pause();
+    bool Resume();
+
     // Every byte the simulator received so far, in order.
     std::vector<std::uint8_t> ReceivedBytes() const;
     std::vector<LoggedByte> ReceivedLog() const;
