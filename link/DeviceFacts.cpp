@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,12 +53,23 @@ bool ListedInGroup(const group& entry)
     return false;
 }
 
+std::string NameOfOwner(uid_t owner)
+{
+    const passwd* user = getpwuid(owner);
+    return user ? std::string(user->pw_name) : std::to_string(owner);
+}
+
 std::string PermissionRemedy(const struct stat& info)
 {
     const group* entry = getgrgid(info.st_gid);
     const bool groupMayUse = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-    if (!entry || !groupMayUse || info.st_gid == 0)
-        return "permission denied; the device is open to its owner alone";
+    if (!entry || !groupMayUse || info.st_gid == 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return std::string("permission denied (mode ") + mode + ", owner " + NameOfOwner(info.st_uid) +
+               (entry ? std::string(", group ") + entry->gr_name : std::string()) +
+               "); no group gives access to it: ask the system's administrator";
+    }
     const std::string name = entry->gr_name;
     if (ListedInGroup(*entry) && !InSessionGroups(info.st_gid))
         return "permission denied; you are in the " + name + " group, but this session began before: log in again";

@@ -21,6 +21,7 @@ int OpenTerminal(const std::string& path)
     // tcgetsid succeeds only on the terminal that controls our session.
     if (!isatty(fd) || tcgetsid(fd) != -1) {
         CloseDescriptor(fd);
+        errno = ENOTTY;  // neither is a terminal to take
         return -1;
     }
     return fd;

@@ -1,6 +1,7 @@
 #include "link/SerialLink.h"
 
 #include "link/LineSettings.h"
+#include "link/OpenFailure.h"
 #include "link/PortDevice.h"
 #include "link/PortMap.h"
 
@@ -42,20 +43,21 @@ bool CSerialLink::Open(int port, int baudRate)
         return true;
     const std::string device = ResolvePortDevice(port);
     if (device.empty())
-        return false;
+        return Refuse(OpenFailure::NoPort(port));
     const int fd = PortDevice::OpenTerminal(device);
     if (fd < 0)
-        return false;
+        return Refuse(OpenFailure::DeviceRefused(device, errno));
     if (!PortDevice::TakeExclusiveHold(fd)) {
         PortDevice::CloseDescriptor(fd);
-        return false;
+        return Refuse(OpenFailure::HeldByAnother(device));
     }
     termios found {};
     if (!ApplyLineSettings(fd, baudRate, found)) {
         PortDevice::ReleaseExclusiveHold(fd);
         PortDevice::CloseDescriptor(fd);
-        return false;
+        return Refuse(OpenFailure::LineSettingsRefused(device, baudRate));
     }
+    m_openFailure.clear();
     // A new open starts with an empty input queue, as closing the port ends
     // the old one: an answer that came in after the last close (or was never
     // read) would otherwise be taken as the board's reply to the next command.
@@ -66,6 +68,17 @@ bool CSerialLink::Open(int port, int baudRate)
     m_writeRequest = RequestRecord(fd, POLLOUT);
     m_isOpen = true;
     return true;
+}
+
+const std::string& CSerialLink::OpenFailure() const
+{
+    return m_openFailure;
+}
+
+bool CSerialLink::Refuse(std::string reason)
+{
+    m_openFailure = std::move(reason);
+    return false;
 }
 
 bool CSerialLink::Close()
