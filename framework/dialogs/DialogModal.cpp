@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <vector>
+
 namespace {
 
 QWidget* OwnerWindow(CWnd* pOwner)
@@ -70,4 +72,21 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
     if (ownerAlive && (!active || active == pDialog))
         ownerWindow->activateWindow();
     return result;
+}
+
+void AfxCancelModalLoops()
+{
+    std::vector<QPointer<QDialog>> open;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            open.emplace_back(dialog);
+    }
+    // Past the dialogs' own handlers: a CDialog ended without EndDialog
+    // returns IDCANCEL, a box with one OK button IDOK, and a question nested
+    // in a file dialog (replace the file?) takes Rejected as no.
+    for (const QPointer<QDialog>& dialog : open) {
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    }
 }
