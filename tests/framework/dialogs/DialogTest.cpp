@@ -156,6 +156,27 @@ TEST_F(DialogTest, StaticTextShowsItsMnemonicMarkAsNothing)
     EXPECT_EQ(text, "Greek");
 }
 
+// Texts are UTF-8 whether or not their mnemonic marks are taken out.
+TEST_F(DialogTest, StaticTextKeepsCharactersBeyondAsciiWithOrWithoutMnemonicMarks)
+{
+    constexpr int kMarkedId = 302, kPlainId = 303;
+    DialogResource texts = PickTemplate();
+    texts.items.push_back({Kind::Static, kMarkedId, "Zorvik\u2122 &Gr\u00fcn", 10, 40, 80, 10, kChild | SS_LEFT, 0});
+    texts.items.push_back(
+        {Kind::Static, kPlainId, "Zorvik\u2122 &Gr\u00fcn", 10, 52, 80, 10, kChild | SS_LEFT | SS_NOPREFIX, 0});
+    m_resources.dialogs[kPickTemplate] = texts;
+    CPickDlg dlg;
+    QString marked, plain;
+    m_driver.Then([&](QDialog* window) {
+        marked = qobject_cast<QLabel*>(dlg.GetDlgItemPeer(kMarkedId))->text();
+        plain = qobject_cast<QLabel*>(dlg.GetDlgItemPeer(kPlainId))->text();
+        PressKey(window, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(marked.toStdString(), "Zorvik\u2122 Gr\u00fcn");
+    EXPECT_EQ(plain.toStdString(), "Zorvik\u2122 &Gr\u00fcn");
+}
+
 TEST_F(DialogTest, OwnerIsDisabledWhileOpenAndTheDialogStandsCentredOverIt)
 {
     CWnd owner;
