@@ -197,6 +197,28 @@ TEST_F(DialogTest, OwnerIsDisabledWhileOpenAndTheDialogStandsCentredOverIt)
     EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+// A child window that owns the dialog can go while its top-level window stays;
+// the loop then leaves alone whatever stands in its place.
+TEST_F(DialogTest, ChildOwnerThatGoesDuringTheLoopIsNotTouchedAfterIt)
+{
+    CWnd top;
+    ASSERT_TRUE(top.Create(nullptr, "Top", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, CRect(120, 90, 720, 490), nullptr,
+                           0));
+    CWnd child;
+    const CRect childRect(10, 10, 200, 100);
+    ASSERT_TRUE(child.Create(nullptr, "Child", WS_CHILD | WS_VISIBLE, childRect, &top, 1));
+    CPickDlg dlg(kPickTemplate, &child);
+    m_driver.Then([&](QDialog* window) {
+        // The owner's window goes and another, disabled, is made in its place.
+        child.DestroyWindow();
+        child.Create(nullptr, "Child again", WS_CHILD | WS_VISIBLE, childRect, &top, 1);
+        child.EnableWindow(FALSE);
+        PressKey(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(child.IsWindowEnabled()) << "the loop enabled a window it had never disabled";
+}
+
 struct OwnedCase {
     const char* name;
     std::function<INT_PTR()> open;
