@@ -31,13 +31,35 @@ void BoardSession::SelectChannel(int channel)
 
 bool BoardSession::RequestSample(unsigned char& sample)
 {
-    SendByte(kSampleRequest);
-    std::this_thread::sleep_for(kSamplePause);
+    SendSampleRequest();
     unsigned char answer = 0;
     if (m_link.ReadBytes(&answer, kSampleReadLimit) != kSampleReadLimit)
         return false;
     sample = answer;
     return true;
+}
+
+bool BoardSession::RequestNewestSample(unsigned char& sample)
+{
+    SendSampleRequest();
+    int left = m_link.BytesWaiting();
+    bool received = false;
+    std::array<unsigned char, kStaleAnswerChunk> answers {};
+    while (left > 0) {
+        const int got = m_link.ReadBytes(answers.data(), std::min(left, kStaleAnswerChunk));
+        if (got <= 0)
+            break;
+        sample = answers[static_cast<size_t>(got - 1)];
+        received = true;
+        left -= got;
+    }
+    return received;
+}
+
+void BoardSession::SendSampleRequest()
+{
+    SendByte(kSampleRequest);
+    std::this_thread::sleep_for(kSamplePause);
 }
 
 void BoardSession::SendByte(unsigned char value)

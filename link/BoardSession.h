@@ -20,6 +20,7 @@ public:
     static constexpr int kIdentifyReplyLimit = 50;
     static constexpr std::chrono::milliseconds kSamplePause{1};
     static constexpr int kSampleReadLimit = 1;
+    static constexpr int kStaleAnswerChunk = 64;
     static constexpr int kLowestChannel = 0;
     static constexpr int kHighestChannel = 7;
 
@@ -29,9 +30,16 @@ public:
     void SelectChannel(int channel);
     // true and sample set when a byte was waiting; sample untouched otherwise.
     bool RequestSample(unsigned char& sample);
+    // As RequestSample, but when several answers are waiting (the board has
+    // caught up after a stall, or the line hands bytes on in bursts) the
+    // newest is the sample and the older ones are dropped, so that a reading
+    // is never shown late for good. Reads only the bytes waiting after the
+    // pause: a board that floods the line cannot keep it reading.
+    bool RequestNewestSample(unsigned char& sample);
 
 private:
     void SendByte(unsigned char value);
+    void SendSampleRequest();
 
     CSerialLink& m_link;
 };

@@ -1,7 +1,6 @@
 #include "link/LineSettings.h"
 
 #include <cerrno>
-#include <termios.h>
 
 namespace {
 
@@ -80,13 +79,21 @@ bool TookEffect(int fd, speed_t code)
 
 } // namespace
 
-bool ApplyLineSettings(int fd, int baudRate)
+bool ApplyLineSettings(int fd, int baudRate, termios& found)
 {
     speed_t code = B0;
-    termios settings {};
-    if (!FindRateCode(baudRate, code) || !ReadSettings(fd, settings))
+    if (!FindRateCode(baudRate, code) || !ReadSettings(fd, found))
         return false;
+    termios settings = found;
     SetRateAndDataBits(settings, code);
     MakeBinaryClean(settings);
-    return WriteSettings(fd, settings) && TookEffect(fd, code);
+    if (WriteSettings(fd, settings) && TookEffect(fd, code))
+        return true;
+    RestoreLineSettings(fd, found);  // part of a change may have been taken
+    return false;
+}
+
+void RestoreLineSettings(int fd, const termios& found)
+{
+    WriteSettings(fd, found);
 }

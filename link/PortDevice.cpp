@@ -18,8 +18,10 @@ int OpenTerminal(const std::string& path)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
-    if (!isatty(fd)) {
+    // tcgetsid succeeds only on the terminal that controls our session.
+    if (!isatty(fd) || tcgetsid(fd) != -1) {
         CloseDescriptor(fd);
+        errno = ENOTTY;  // neither is a terminal to take
         return -1;
     }
     return fd;

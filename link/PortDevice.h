@@ -9,7 +9,10 @@
 namespace PortDevice {
 
 // A descriptor for the device at path, or -1. Opening never blocks and never
-// makes the device our controlling terminal.
+// makes the device our controlling terminal; the terminal that controls us
+// (the one the program was started from) is refused: it is no serial line to
+// a board, and taking it would leave the user's shell without its terminal.
+// On -1, errno tells why: the open's own error, or ENOTTY for both refusals.
 int OpenTerminal(const std::string& path);
 
 // Takes the device for us alone (flock and TIOCEXCL). Fails, without

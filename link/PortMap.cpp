@@ -1,13 +1,23 @@
 #include "link/PortMap.h"
 
+#include "link/DeviceTree.h"
+#include "link/PortEntries.h"
+
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int kLowestPort = 1;
-constexpr int kHighestPort = 15;
+using PortEntries::kHighestPort;
+using PortEntries::kLowestPort;
+constexpr int kBuiltInPorts = 4;  // ttyS0 to ttyS3
 
 std::string EnvironmentValue(const char* name)
 {
@@ -15,23 +25,35 @@ std::string EnvironmentValue(const char* name)
     return value ? std::string(value) : std::string();
 }
 
-// An empty result means there is no folder to look in at all.
-std::string PortFolderPath()
+// A program started without HOME (by a service manager, under `env -i`)
+// still has a home: the one the password database names.
+std::string HomeDirectory()
 {
-    std::string folder = EnvironmentValue("OSTREL2_PORTS");
-    if (!folder.empty())
-        return folder;
     const std::string home = EnvironmentValue("HOME");
-    if (home.empty())
+    if (!home.empty())
+        return home;
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    int result = 0;
+    for (;;) {
+        result = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (result == ERANGE && buffer.size() < (size_t {1} << 20))
+            buffer.resize(buffer.size() * 2);
+        else if (result != EINTR)
+            break;
+    }
+    if (result != 0 || found == nullptr || found->pw_dir == nullptr)
         return std::string();
-    return home + "/.config/ostrel2/ports";
+    return found->pw_dir;
 }
 
 enum class FolderState { Missing, Directory, Unusable };
 
-// Only a folder that certainly is not there lets the fixed device names
-// through; something in its place that we cannot use as a folder (a file,
-// a folder we may not search) maps no port at all rather than a guess.
+// Only a folder that certainly is not there may be made; something in its
+// place that we cannot use as a folder (a file, a folder we may not search)
+// maps no port at all rather than a guess.
 FolderState ExamineFolder(const std::string& folder)
 {
     if (folder.empty())
@@ -42,34 +64,194 @@ FolderState ExamineFolder(const std::string& folder)
     return S_ISDIR(info.st_mode) ? FolderState::Directory : FolderState::Unusable;
 }
 
-std::string EntryPath(const std::string& folder, int port)
+// Numbers that no folder holds: all of them when the folder cannot be made,
+// else those whose entries could not be added. They last for the run, and
+// belong to one folder and one device tree.
+struct RunOnlyNumbers {
+    std::string folder;
+    std::string devices;
+    bool folderRefused = false;
+    std::array<std::string, kHighestPort + 1> targets;
+};
+
+RunOnlyNumbers& RunOnlyNumbersFor(const std::string& folder, const std::string& devices)
 {
-    std::string path = folder;
-    if (path.back() != '/')
-        path += '/';
-    path += "COM" + std::to_string(port);
-    // A dangling or unusable entry is still the user's entry: opening it
-    // fails later, which is the clear outcome we want.
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0)
-        return std::string();
-    return path;
+    static RunOnlyNumbers numbers;
+    if (numbers.folder != folder || numbers.devices != devices)
+        numbers = RunOnlyNumbers{folder, devices, false, {}};
+    return numbers;
+}
+
+void WarnOnce(const std::string& text)
+{
+    static std::set<std::string> told;
+    if (told.insert(text).second)
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+}
+
+bool SameFile(const std::string& first, const std::string& second)
+{
+    struct stat a {}, b {};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// The state of the whole map while one resolution works on it.
+struct MapState {
+    std::string folder;
+    bool inFolder = false;  // the folder exists, so its entries count
+    PortEntries::Listing entries;
+    RunOnlyNumbers* runOnly = nullptr;
+
+    bool Holds(int port) const { return entries[port].has_value() || !runOnly->targets[port].empty(); }
+
+    // Whether device already has a number, by the same name or as the same file.
+    bool Names(const std::string& device) const
+    {
+        for (int port = kLowestPort; port <= kHighestPort; ++port) {
+            const std::string& own = runOnly->targets[port];
+            if (entries[port] && (*entries[port] == device ||
+                                  SameFile(PortEntries::EntryPath(folder, port), device)))
+                return true;
+            if (!own.empty() && (own == device || SameFile(own, device)))
+                return true;
+        }
+        return false;
+    }
+
+    int LowestFree() const
+    {
+        for (int port = kLowestPort; port <= kHighestPort; ++port) {
+            if (!Holds(port))
+                return port;
+        }
+        return 0;
+    }
+};
+
+std::vector<std::pair<int, std::string>> BuiltInUarts()
+{
+    std::vector<std::pair<int, std::string>> uarts;
+    for (int index = 0; index < kBuiltInPorts; ++index) {
+        const std::string path = DeviceTree::BuiltInPortPath(index);
+        if (DeviceTree::IsUart(path))
+            uarts.emplace_back(index + 1, path);
+    }
+    return uarts;
+}
+
+// Where there is no folder: it is made holding the built-in UARTs, or,
+// where it cannot be, they hold their numbers for this run.
+void MakeFolderOnce(MapState& state)
+{
+    if (state.runOnly->folderRefused)
+        return;
+    const std::vector<std::pair<int, std::string>> uarts = BuiltInUarts();
+    std::string why;
+    if (!state.folder.empty() && PortEntries::MakeFolder(state.folder, uarts, why)) {
+        state.inFolder = true;
+        return;
+    }
+    if (state.folder.empty())
+        why = "neither OSTREL2_PORTS nor a home folder names it";
+    WarnOnce("cannot make the port folder " + state.folder + " (" + why + "); COM numbers hold for this run only");
+    state.runOnly->folderRefused = true;
+    for (const auto& [port, path] : uarts)
+        state.runOnly->targets[port] = path;
+}
+
+void GiveNumber(MapState& state, const std::string& device)
+{
+    // Each pass either adds the entry or finds that another program filled
+    // a number meanwhile, so there are at most as many passes as numbers.
+    for (int pass = kLowestPort; pass <= kHighestPort; ++pass) {
+        if (state.Names(device))
+            return;
+        const int port = state.LowestFree();
+        if (port == 0) {
+            WarnOnce("no COM number is free for " + device + "; COM1 to COM15 are all taken");
+            return;
+        }
+        if (!state.inFolder) {
+            state.runOnly->targets[port] = device;
+            return;
+        }
+        std::string why;
+        switch (PortEntries::AddLink(state.folder, port, device, why)) {
+        case PortEntries::AddResult::Added:
+            state.entries[port] = device;
+            return;
+        case PortEntries::AddResult::Taken:
+            state.entries = PortEntries::Read(state.folder);
+            break;
+        case PortEntries::AddResult::Failed:
+            WarnOnce("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device + " (" + why +
+                     "); it is COM" + std::to_string(port) + " for this run only");
+            state.runOnly->targets[port] = device;
+            return;
+        }
+    }
+}
+
+PortMapping MappingOf(const MapState& state, int port)
+{
+    if (state.entries[port]) {
+        const std::string entry = PortEntries::EntryPath(state.folder, port);
+        return PortMapping{port, entry, *state.entries[port], entry};
+    }
+    const std::string& device = state.runOnly->targets[port];
+    return PortMapping{port, std::string(), device, device};
 }
 
 } // namespace
+
+// An empty result means there is no folder to look in at all.
+std::string PortFolderPath()
+{
+    const std::string folder = EnvironmentValue("OSTREL2_PORTS");
+    if (!folder.empty())
+        return folder;
+    const std::string home = HomeDirectory();
+    if (home.empty())
+        return std::string();
+    return home + "/.config/ostrel2/ports";
+}
+
+PortMap CurrentPortMap()
+{
+    PortMap map;
+    MapState state;
+    state.folder = map.folder = PortFolderPath();
+    state.runOnly = &RunOnlyNumbersFor(state.folder, DeviceTree::Root());
+    switch (ExamineFolder(state.folder)) {
+    case FolderState::Unusable:
+        map.usable = false;
+        return map;
+    case FolderState::Directory:
+        state.inFolder = true;
+        break;
+    case FolderState::Missing:
+        MakeFolderOnce(state);
+        break;
+    }
+    if (state.inFolder)
+        state.entries = PortEntries::Read(state.folder);
+    for (const std::string& device : DeviceTree::ByIdDevices())
+        GiveNumber(state, device);
+    for (int port = kLowestPort; port <= kHighestPort; ++port) {
+        if (state.Holds(port))
+            map.ports.push_back(MappingOf(state, port));
+    }
+    return map;
+}
 
 std::string ResolvePortDevice(int port)
 {
     if (port < kLowestPort || port > kHighestPort)
         return std::string();
-    const std::string folder = PortFolderPath();
-    switch (ExamineFolder(folder)) {
-    case FolderState::Directory:
-        return EntryPath(folder, port);
-    case FolderState::Unusable:
-        return std::string();
-    case FolderState::Missing:
-        break;
+    for (const PortMapping& mapping : CurrentPortMap().ports) {
+        if (mapping.port == port)
+            return mapping.path;
     }
-    return "/dev/ttyS" + std::to_string(port - 1);
+    return std::string();
 }

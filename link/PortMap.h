@@ -1,9 +1,38 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// The device that the user's "COMn" stands for: the entry COMn of the port
-// folder ($OSTREL2_PORTS, else ~/.config/ostrel2/ports/) where that folder
-// exists, else /dev/ttyS<n-1>. Empty when port is outside 1..15, or when the
-// port folder exists and has no entry COMn.
+// The map from the user's "COMn" to devices is the port folder
+// ($OSTREL2_PORTS, else ~/.config/ostrel2/ports/): COMn is its entry COMn.
+// Where no folder exists, the first resolution makes it: each built-in UART
+// ttyS<k> (k 0 to 3) becomes COM<k+1>, each device under serial/by-id/ the
+// lowest free number. Every resolution numbers the by-id devices that no
+// entry names yet; entries are only ever added, never changed or removed.
+// Where the folder cannot be made, the same numbers hold for this run only.
+
+// One COM number of the map.
+struct PortMapping {
+    int port = 0;        // 1 to 15
+    std::string entry;   // the folder's entry COMn; empty for a number that holds for this run only
+    std::string target;  // what the entry names (its link text), or the device of a run-only number
+    std::string path;    // what opening COMn opens
+};
+
+// The map as it stands after this resolution.
+struct PortMap {
+    std::string folder;
+    bool usable = true;  // false: something that is no folder stands where the folder should be
+    std::vector<PortMapping> ports;  // by number, only those that exist
+};
+
+PortMap CurrentPortMap();
+
+// The path that opening "COMn" opens. Empty when port is outside 1..15 or
+// when the map has no COMn.
 std::string ResolvePortDevice(int port);
+
+// The port folder: $OSTREL2_PORTS, else .config/ostrel2/ports in the user's
+// home ($HOME, or the password database's entry when HOME is unset or
+// empty). Empty when neither names a folder.
+std::string PortFolderPath();

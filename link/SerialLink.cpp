@@ -1,6 +1,7 @@
 #include "link/SerialLink.h"
 
 #include "link/LineSettings.h"
+#include "link/OpenFailure.h"
 #include "link/PortDevice.h"
 #include "link/PortMap.h"
 
@@ -27,7 +28,7 @@ pollfd RequestRecord(int fd, short events)
 } // namespace
 
 CSerialLink::CSerialLink()
-    : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false)
+    : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound()
 {
 }
 
@@ -42,28 +43,42 @@ bool CSerialLink::Open(int port, int baudRate)
         return true;
     const std::string device = ResolvePortDevice(port);
     if (device.empty())
-        return false;
+        return Refuse(OpenFailure::NoPort(port));
     const int fd = PortDevice::OpenTerminal(device);
     if (fd < 0)
-        return false;
+        return Refuse(OpenFailure::DeviceRefused(device, errno));
     if (!PortDevice::TakeExclusiveHold(fd)) {
         PortDevice::CloseDescriptor(fd);
-        return false;
+        return Refuse(OpenFailure::HeldByAnother(device));
     }
-    if (!ApplyLineSettings(fd, baudRate)) {
+    termios found {};
+    if (!ApplyLineSettings(fd, baudRate, found)) {
         PortDevice::ReleaseExclusiveHold(fd);
         PortDevice::CloseDescriptor(fd);
-        return false;
+        return Refuse(OpenFailure::LineSettingsRefused(device, baudRate));
     }
+    m_openFailure.clear();
     // A new open starts with an empty input queue, as closing the port ends
     // the old one: an answer that came in after the last close (or was never
     // read) would otherwise be taken as the board's reply to the next command.
     tcflush(fd, TCIFLUSH);
     m_port = fd;
+    m_lineFound = found;
     m_readRequest = RequestRecord(fd, POLLIN);
     m_writeRequest = RequestRecord(fd, POLLOUT);
     m_isOpen = true;
     return true;
+}
+
+const std::string& CSerialLink::OpenFailure() const
+{
+    return m_openFailure;
+}
+
+bool CSerialLink::Refuse(std::string reason)
+{
+    m_openFailure = std::move(reason);
+    return false;
 }
 
 bool CSerialLink::Close()
@@ -73,6 +88,8 @@ bool CSerialLink::Close()
     // The last command written should still reach the board, but a board
     // holding the line back must not keep the close waiting for long.
     PortDevice::SettleOutput(m_port, kCloseSettleWait);
+    // A terminal that some other program or person uses must not be left raw.
+    RestoreLineSettings(m_port, m_lineFound);
     PortDevice::ReleaseExclusiveHold(m_port);
     PortDevice::CloseDescriptor(m_port);
     m_port = -1;

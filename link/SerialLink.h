@@ -1,6 +1,8 @@
 #pragma once
 
 #include <poll.h>
+#include <string>
+#include <termios.h>
 
 // The application's only access to the serial port: one port at a time, at
 // one baud rate, with every wait bounded (1000 ms per byte written, 2000 ms
@@ -16,6 +18,9 @@ public:
     // true when the port is now open, and also when the link was open
     // already (the port and rate passed are then not looked at).
     bool Open(int port, int baudRate);
+    // Why the last Open failed, in one line that names the port's entry and
+    // device; empty after an Open that succeeded.
+    const std::string& OpenFailure() const;
     bool Close();
     bool IsOpen() const;
 
@@ -27,9 +32,12 @@ public:
 
 private:
     bool WriteByte(unsigned char value);
+    bool Refuse(std::string reason);
 
     int m_port;              // the open port's descriptor; -1 while closed
     pollfd m_readRequest;    // what every read waits on
     pollfd m_writeRequest;   // what every write waits on
     bool m_isOpen;
+    termios m_lineFound;     // the port's settings before Open, put back by Close
+    std::string m_openFailure;  // why the last Open failed
 };

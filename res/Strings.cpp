@@ -47,18 +47,21 @@ void AddStandardCommandPrompts(std::map<UINT, std::string>& s)
 
 void AddIndicatorAndSystemMenuStrings(std::map<UINT, std::string>& s)
 {
-    const char* indicators[] = {"EXT", "CAP", "NUM", "SCRL", "OVR", "REC"};
-    for (UINT i = 0; i < 6; ++i)
-        s[59136 + i] = indicators[i];
-    s[61184] = "Change the window size";
-    s[61185] = "Change the window position";
-    s[61186] = "Reduce the window to an icon";
-    s[61187] = "Enlarge the window to full size";
-    s[61188] = "Switch to the next document window";
-    s[61189] = "Switch to the previous document window";
-    s[61190] = "Close the active window and prompts to save the documents";
-    s[61202] = "Restore the window to normal size";
-    s[61203] = "Activate Task List";
+    s[ID_INDICATOR_EXT] = "EXT";
+    s[ID_INDICATOR_CAPS] = "CAP";
+    s[ID_INDICATOR_NUM] = "NUM";
+    s[ID_INDICATOR_SCRL] = "SCRL";
+    s[ID_INDICATOR_OVR] = "OVR";
+    s[ID_INDICATOR_REC] = "REC";
+    s[AFX_IDS_SCSIZE] = "Change the window size";
+    s[AFX_IDS_SCMOVE] = "Change the window position";
+    s[AFX_IDS_SCMINIMIZE] = "Reduce the window to an icon";
+    s[AFX_IDS_SCMAXIMIZE] = "Enlarge the window to full size";
+    s[AFX_IDS_SCNEXTWINDOW] = "Switch to the next document window";
+    s[AFX_IDS_SCPREVWINDOW] = "Switch to the previous document window";
+    s[AFX_IDS_SCCLOSE] = "Close the active window and prompts to save the documents";
+    s[AFX_IDS_SCRESTORE] = "Restore the window to normal size";
+    s[AFX_IDS_SCTASKLIST] = "Activate Task List";
 }
 }  // namespace
 

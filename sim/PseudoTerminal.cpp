@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,7 @@ CPseudoTerminal::~CPseudoTerminal()
 
 bool CPseudoTerminal::Open(bool makeRaw, std::string& error)
 {
+    m_makeRaw = makeRaw;
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0) {
         error = Failure("cannot open a pseudo-terminal");
@@ -86,22 +89,51 @@ bool CPseudoTerminal::Open(bool makeRaw, std::string& error)
 bool CPseudoTerminal::LinkAt(const std::string& path, std::string& error)
 {
     struct stat existing{};
-    if (::lstat(path.c_str(), &existing) == 0) {
-        if (!S_ISLNK(existing.st_mode)) {
-            error = path + " exists and is not a symbolic link; left as it is";
-            return false;
-        }
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            error = Failure("cannot replace " + path);
-            return false;
-        }
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
+        error = path + " exists and is not a symbolic link; left as it is";
+        return false;
     }
-    if (::symlink(m_slaveName.c_str(), path.c_str()) != 0) {
+    // Made aside and renamed into place: a host opening the port meanwhile
+    // finds the old terminal or the new one, never no port at all.
+    const std::string aside = path + ".new-" + std::to_string(::getpid());
+    ::unlink(aside.c_str());
+    if (::symlink(m_slaveName.c_str(), aside.c_str()) != 0) {
         error = Failure("cannot link " + path + " to " + m_slaveName);
+        return false;
+    }
+    if (::rename(aside.c_str(), path.c_str()) != 0) {
+        error = Failure("cannot replace " + path);
+        ::unlink(aside.c_str());
         return false;
     }
     m_linkPath = path;
     return true;
+}
+
+bool CPseudoTerminal::AbandonedWhileExclusive() const
+{
+    int exclusive = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || exclusive == 0)
+        return false;
+    if (::flock(m_slave, LOCK_EX | LOCK_NB) != 0)
+        return false;  // a living host holds it
+    ::flock(m_slave, LOCK_UN);
+    return true;
+}
+
+bool CPseudoTerminal::Renew(std::string& error)
+{
+    if (m_linkPath.empty()) {
+        error = "no link to put a fresh pseudo-terminal under";
+        return false;
+    }
+    CPseudoTerminal fresh;
+    if (!fresh.Open(m_makeRaw, error) || !fresh.LinkAt(m_linkPath, error))
+        return false;
+    std::swap(m_master, fresh.m_master);
+    std::swap(m_slave, fresh.m_slave);
+    std::swap(m_slaveName, fresh.m_slaveName);
+    return true;  // fresh closes the old terminal; the link no longer leads there, so it stays
 }
 
 // Another simulator may have taken the path over since; its link is not ours to remove.

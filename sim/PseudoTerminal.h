@@ -17,8 +17,17 @@ public:
     bool Open(bool makeRaw, std::string& error);
 
     // Makes `path` a symbolic link to the slave. An existing symbolic link there
-    // is replaced; anything else at `path` is left alone and reported.
+    // is replaced in one step; anything else at `path` is left alone and reported.
     bool LinkAt(const std::string& path, std::string& error);
+
+    // True when a host marked the port exclusive (TIOCEXCL) and went away
+    // without clearing the mark, as a killed program does: the mark is set but
+    // nobody holds the flock that a living host keeps while it holds the mark.
+    bool AbandonedWhileExclusive() const;
+
+    // Puts a fresh pseudo-terminal, set up as the first, under the same link
+    // and closes the old one. On failure the old one stays as it was.
+    bool Renew(std::string& error);
 
     // Removes the link (if it still points here) and closes both sides.
     void Close();
@@ -32,6 +41,7 @@ public:
 private:
     void RemoveLink();
 
+    bool m_makeRaw = true;
     int m_master = -1;
     int m_slave = -1;
     std::string m_slaveName;

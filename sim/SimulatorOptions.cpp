@@ -58,6 +58,7 @@ struct OptionParser {
         if (arg == "--log") return TakeValue(arg, options.logPath);
         if (arg == "--baud") return TakeCount(arg, 4000000, options.baud);
         if (arg == "--late") return TakeCount(arg, 60000, options.lateMs);
+        if (arg == "--latency") return TakeCount(arg, 60000, options.latencyMs);
         if (arg == "--hangup-after") return TakeCount(arg, INT_MAX, options.hangupAfter);
         if (arg == "--extra") {
             SetIdentity(IdentityMode::Extra);
@@ -106,5 +107,5 @@ std::string SimulatorUsage()
 {
     return "usage: zorvik-sim --link PATH [--baud N] [--log FILE] [--kernel-defaults]\n"
            "                  [--silent | --wrong-case | --no-zero | --partial | --extra N]\n"
-           "                  [--late MS] [--stop-reading] [--hangup-after N] [--flood]\n";
+           "                  [--late MS] [--latency MS] [--stop-reading] [--hangup-after N] [--flood]\n";
 }

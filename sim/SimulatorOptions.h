@@ -21,6 +21,7 @@ struct SimulatorOptions {
     IdentityMode identity = IdentityMode::Normal;
     int extraBytes = 0;
     int lateMs = 0;
+    int latencyMs = 0;  // bytes due are handed on together every latencyMs; 0: as soon as due
     bool stopReading = false;
     int hangupAfter = -1;  // sample answers before hanging up; -1: never
     bool flood = false;

@@ -15,6 +15,7 @@ constexpr std::chrono::milliseconds kHostAbsentPause{50};
 constexpr std::chrono::milliseconds kDrainSettle{20};  // the kernel passes bytes on to the slave later
 constexpr std::chrono::milliseconds kDrainLimit{500};
 constexpr std::chrono::milliseconds kDrainPoll{5};
+constexpr std::chrono::milliseconds kHolderCheckPeriod{100};
 
 timespec ToTimespec(SimTime span)
 {
@@ -40,6 +41,20 @@ SimTime CSimulatorRunner::Now() const
     return std::chrono::duration_cast<SimTime>(std::chrono::steady_clock::now() - m_start);
 }
 
+// With --latency the line is handed on as a USB serial adapter hands on what it
+// received: held, then passed on all together at each tick of its own clock.
+SimTime CSimulatorRunner::LastHandOver(SimTime now) const
+{
+    const SimTime period = std::chrono::milliseconds(m_options.latencyMs);
+    return period.count() > 0 ? now - now % period : now;
+}
+
+SimTime CSimulatorRunner::HandOverOf(SimTime due) const
+{
+    const SimTime last = LastHandOver(due);
+    return last == due ? due : last + std::chrono::milliseconds(m_options.latencyMs);
+}
+
 int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atomic_t& stopRequested)
 {
     while (!stopRequested) {
@@ -48,6 +63,8 @@ int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atom
             SendDue(now);
             HangUpWhenDrained(now);
         }
+        if (!m_hungUp)
+            OfferFreshPortIfAbandoned(now);
         pollfd master{m_terminal.master(), 0, 0};
         if (!m_hungUp && WatchesMaster(now)) {
             master.events = static_cast<short>((m_engine.WantsInput() ? POLLIN : 0) |
@@ -77,7 +94,7 @@ int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atom
 void CSimulatorRunner::SendDue(SimTime now)
 {
     if (m_output.size() < kOutputHighWater)
-        m_engine.TakeDue(now, m_output);
+        m_engine.TakeDue(LastHandOver(now), m_output);
     if (!m_outputBlocked && !m_output.empty() && now >= m_hostAbsentUntil)
         Flush();
 }
@@ -150,15 +167,35 @@ void CSimulatorRunner::HangUpWhenDrained(SimTime now)
     m_hungUp = true;
 }
 
+// The simulator keeps a slave descriptor of its own, so a host that dies
+// holding the port causes no hang-up here: its TIOCEXCL mark would lock every
+// later host out. A fresh terminal under the same link lets the next one in,
+// and the board goes on where it was.
+void CSimulatorRunner::OfferFreshPortIfAbandoned(SimTime now)
+{
+    if (now < m_nextHolderCheck)
+        return;
+    m_nextHolderCheck = now + kHolderCheckPeriod;
+    if (!m_terminal.AbandonedWhileExclusive())
+        return;
+    std::string error;
+    if (!m_terminal.Renew(error)) {
+        std::fprintf(stderr, "zorvik-sim: %s\n", error.c_str());
+        return;
+    }
+    m_outputBlocked = false;
+}
+
 std::optional<SimTime> CSimulatorRunner::WakeTime(SimTime now) const
 {
     std::optional<SimTime> wake;
     auto consider = [&wake](SimTime at) { wake = wake ? std::min(*wake, at) : at; };
+    consider(m_nextHolderCheck);
     if (now < m_hostAbsentUntil)
         consider(m_hostAbsentUntil);
     if (m_output.size() < kOutputHighWater) {
         if (const auto release = m_engine.NextRelease())
-            consider(*release);
+            consider(HandOverOf(*release));
     }
     if (m_hangupStart)
         consider(now + kDrainPoll);

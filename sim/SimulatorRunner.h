@@ -25,11 +25,14 @@ public:
 
 private:
     SimTime Now() const;
+    SimTime LastHandOver(SimTime now) const;
+    SimTime HandOverOf(SimTime due) const;
     void SendDue(SimTime now);
     void Flush();
     void ReadInput();
     void HostAbsent(SimTime now);
     void HangUpWhenDrained(SimTime now);
+    void OfferFreshPortIfAbandoned(SimTime now);
     bool WatchesMaster(SimTime now) const;
     std::optional<SimTime> WakeTime(SimTime now) const;
 
@@ -43,4 +46,5 @@ private:
     bool m_hungUp = false;
     std::optional<SimTime> m_hangupStart;
     SimTime m_hostAbsentUntil{0};
+    SimTime m_nextHolderCheck{0};
 };

@@ -91,8 +91,9 @@ void COstrel2View::OnTimer(UINT_PTR nIDEvent)
     std::memmove(SampleHistory, SampleHistory + 1, kHistoryLength - 1);
 
     // A silent board repeats the newest value: a flat line, never a false spike.
+    // Answers that piled up are skipped to the newest, so the plot stays live.
     unsigned char sample = SampleHistory[kHistoryLength - 1];
-    BoardSession(m_link).RequestSample(sample);
+    BoardSession(m_link).RequestNewestSample(sample);
     SampleHistory[kHistoryLength - 1] = sample;
 
     InvalidateRect(nullptr, FALSE);

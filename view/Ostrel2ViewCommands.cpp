@@ -5,6 +5,8 @@
 #include "framework/dialogs/MessageBox.h"
 #include "link/BoardSession.h"
 
+#include <cstdio>
+
 namespace {
 // Indexed by the baud list's positions; the port list's position p is COM(p + 1).
 constexpr int kBaudRates[2] = {9600, 19200};
@@ -30,6 +32,9 @@ void COstrel2View::OnConnect()
     const int port = dlg.m_nPortIndex + 1;
     const int baudRate = kBaudRates[dlg.m_nBaudIndex];
     if (!m_link.Open(port, baudRate)) {
+        // The box keeps its fixed text; the reason goes beside it, to the
+        // terminal or the desktop's journal.
+        std::fprintf(stderr, "ostrel2: cannot open port COM%d: %s\n", port, m_link.OpenFailure().c_str());
         CString message;
         message.Format("Cannot open port ! COM%d", port);
         AfxMessageBox(message, MB_ICONERROR);

@@ -5,8 +5,15 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPlotBottom = 256;  // a Sample s is drawn at y = 256 - s
+constexpr int kPlotRight = COstrel2View::kHistoryLength;  // one column per Sample: columns 0..639
+constexpr int kPlotBottom = 256;                          // a Sample s is drawn at y = 256 - s
+constexpr int kBackgroundBottom = 480;                    // the black rectangle covers rows 0..479
 constexpr int kGridStep = 8;
+// The value line sits this far right of the vertical crosshair and below the
+// horizontal one; the status lines this far from the left edge.
+constexpr int kTextOffset = 8;
+constexpr int kConnectionLineTop = 264;
+constexpr int kChannelLineTop = 280;
 constexpr COLORREF kTextColour = RGB(255, 255, 64);
 
 int SampleRow(BYTE sample) { return kPlotBottom - sample; }
@@ -56,7 +63,7 @@ void COstrel2View::ReadCursorColumn()
 void COstrel2View::DrawBackground(CDC& dc)
 {
     m_pOldBrush = dc.SelectObject(&m_brushBlack);
-    dc.Rectangle(0, 0, 640, 480);
+    dc.Rectangle(0, 0, kPlotRight, kBackgroundBottom);
     dc.SelectObject(m_pOldBrush);
 }
 
@@ -65,9 +72,9 @@ void COstrel2View::DrawGrid(CDC& dc)
     m_pOldPen = dc.SelectObject(&m_penGrid);
     for (int y = kGridStep; y <= kPlotBottom; y += kGridStep) {
         dc.MoveTo(0, y);
-        dc.LineTo(640, y);
+        dc.LineTo(kPlotRight, y);
     }
-    for (int x = kGridStep; x <= 640; x += kGridStep) {
+    for (int x = kGridStep; x <= kPlotRight; x += kGridStep) {
         dc.MoveTo(x, 0);
         dc.LineTo(x, kPlotBottom);
     }
@@ -87,17 +94,17 @@ void COstrel2View::DrawCrosshair(CDC& dc)
     dc.MoveTo(m_nCursorX, 0);
     dc.LineTo(m_nCursorX, kPlotBottom);
     dc.MoveTo(0, SampleRow(m_nCursorValue));
-    dc.LineTo(640, SampleRow(m_nCursorValue));
+    dc.LineTo(kPlotRight, SampleRow(m_nCursorValue));
 }
 
 void COstrel2View::DrawTextLines(CDC& dc)
 {
     m_strText.Format("Value = %u", unsigned(m_nCursorValue));
     dc.SetTextColor(kTextColour);
-    dc.TextOut(m_nCursorX + 8, 264 - m_nCursorValue, m_strText);
+    dc.TextOut(m_nCursorX + kTextOffset, SampleRow(m_nCursorValue) + kTextOffset, m_strText);
 
-    dc.TextOut(8, 264, m_bConnected ? "Connected !" : "Not Connected");
+    dc.TextOut(kTextOffset, kConnectionLineTop, m_bConnected ? "Connected !" : "Not Connected");
 
     m_strText.Format("Channel - %d", m_nChannel);
-    dc.TextOut(8, 280, m_strText);
+    dc.TextOut(kTextOffset, kChannelLineTop, m_strText);
 }

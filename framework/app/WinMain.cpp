@@ -1,6 +1,8 @@
 #include "framework/app/WinMain.h"
 
+#include "framework/app/GuiStart_p.h"
 #include "framework/core/Resources.h"
+#include "framework/dialogs/TerminationSignals_p.h"
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>
@@ -74,12 +76,14 @@ int AfxWinMain(int argc, char** argv)
     if (!QCoreApplication::instance()) {
         PreferX11OnWayland();
         UseWholeScreenScales();
-        ownApplication = std::make_unique<QApplication>(s_argc, argv);  // takes out Qt's own options
+        ownApplication = AfxStartGui(s_argc, argv);  // takes out Qt's own options
     }
     std::vector<std::string> arguments;
     for (int i = 0; i < s_argc && argv && argv[i]; ++i)
         arguments.emplace_back(argv[i]);
     pApp->SetCommandLine(std::move(arguments));
+    // Told to end from outside, the application ends as Exit ends it.
+    const CTerminationSignals terminationSignals;
     // The application ends with its main window, not with the last window shown.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     pApp->GetAppName();

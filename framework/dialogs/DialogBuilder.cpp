@@ -29,13 +29,16 @@ QString Text(const std::string& text)
 // '&' itself; the label here has no mnemonic to offer, so the marks just go.
 QString WithoutMnemonicMarks(const std::string& text)
 {
-    QString shown;
+    // '&' never occurs inside a UTF-8 sequence, so the marks go byte by byte
+    // and the rest is decoded as every other text is.
+    std::string shown;
+    shown.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&' && i + 1 < text.size())
             ++i;
-        shown += QChar::fromLatin1(text[i]);
+        shown += text[i];
     }
-    return shown;
+    return Text(shown);
 }
 
 QWidget* MakeStatic(const DialogItemResource& item)

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <vector>
+
 namespace {
 
 QWidget* OwnerWindow(CWnd* pOwner)
@@ -42,6 +44,12 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
 {
     QWidget* ownerWindow = OwnerWindow(pOwner);
     QPointer<QWidget> ownerAlive(ownerWindow);
+    // The owner itself may go while its top-level window stays (a child
+    // window): it is called again only while its own peer stands and is still
+    // its own.
+    QPointer<QWidget> ownerPeer(ownerWindow ? pOwner->GetPeer() : nullptr);
+    const bool bLinked = ownerPeer && CWnd::FromPeer(ownerPeer) == pOwner;
+    const auto ownerStands = [&] { return ownerPeer && (!bLinked || CWnd::FromPeer(ownerPeer) == pOwner); };
     // Only an owner that took input before is given it back afterwards.
     const bool bReenable = ownerWindow && pOwner->IsWindowEnabled();
     if (bReenable)
@@ -62,7 +70,7 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
 
     const int result = pDialog->exec();
 
-    if (bReenable && ownerAlive)
+    if (bReenable && ownerStands())
         pOwner->EnableWindow(TRUE);
     // The owner takes the keyboard back from the closed dialog; nothing else
     // would hand it back where no window manager does.
@@ -70,4 +78,21 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
     if (ownerAlive && (!active || active == pDialog))
         ownerWindow->activateWindow();
     return result;
+}
+
+void AfxCancelModalLoops()
+{
+    std::vector<QPointer<QDialog>> open;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            open.emplace_back(dialog);
+    }
+    // Past the dialogs' own handlers: a CDialog ended without EndDialog
+    // returns IDCANCEL, a box with one OK button IDOK, and a question nested
+    // in a file dialog (replace the file?) takes Rejected as no.
+    for (const QPointer<QDialog>& dialog : open) {
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    }
 }

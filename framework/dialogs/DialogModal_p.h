@@ -9,3 +9,5 @@ CWnd* AfxGetModalOwner(CWnd* pParent);
 // Centres pDialog over pOwner (or the screen without one), runs it and returns
 // exec()'s result; pOwner is disabled meanwhile and enabled again after.
 int AfxExecModal(QDialog* pDialog, CWnd* pOwner);
+// Ends every modal dialog and box that is open as cancelled (QDialog::Rejected).
+void AfxCancelModalLoops();

@@ -3,6 +3,7 @@
 #include "framework/core/AppName.h"
 #include "framework/core/Resources.h"
 #include "framework/dialogs/DialogModal_p.h"
+#include "framework/dialogs/TerminationSignals_p.h"
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>
@@ -48,6 +49,13 @@ INT_PTR ShowMessageBox(const CModalRequest& request)
     return IDOK;
 }
 
+// What a request gives back when the application is closing: the box's
+// one button, the other requests cancelled.
+INT_PTR ClosingAnswer(const CModalRequest& request)
+{
+    return request.kind == CModalRequest::Kind::MessageBox ? IDOK : IDCANCEL;
+}
+
 }  // namespace
 
 AfxModalHook AfxSetModalHook(AfxModalHook hook)
@@ -59,6 +67,10 @@ AfxModalHook AfxSetModalHook(AfxModalHook hook)
 
 INT_PTR AfxRunModal(CModalRequest& request)
 {
+    // Nothing more is asked of the user on the way out, by the real UI or the hook.
+    if (AfxIsClosing())
+        return ClosingAnswer(request);
+    CModalRunScope running;
     if (const AfxModalHook& hook = ModalHook())
         return hook(request);
     return request.runDefault ? request.runDefault() : -1;

@@ -29,6 +29,8 @@ using AfxModalHook = std::function<INT_PTR(CModalRequest&)>;
 // Replaces the hook and returns the previous one; an empty hook shows the real UI.
 AfxModalHook AfxSetModalHook(AfxModalHook hook);
 // Hands a request to the hook, or runs its default UI when there is none.
+// While the application is closing it shows nothing and answers at once:
+// IDOK for a message box, IDCANCEL for the others.
 INT_PTR AfxRunModal(CModalRequest& request);
 
 // A modal box over the main window with the application title as caption and

@@ -155,7 +155,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
             return nullptr;
         }
     }
-    if (!pFrame) {
+    const bool bFrameCreated = pFrame == nullptr;
+    if (bFrameCreated) {
         pFrame = CreateNewFrame(pDocument, nullptr);
         if (!pFrame) {
             AfxMessageBox(AfxFindString(AFX_IDP_FAILED_TO_CREATE_DOC)->c_str());
@@ -164,12 +165,12 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
             return nullptr;
         }
     }
-    // A failed start leaves no window and no document behind.
+    // A failed start leaves behind no window and no document that it made.
     auto abandon = [&] {
-        if (bCreated) {
+        if (bFrameCreated)
             pFrame->DestroyWindow();
+        if (bCreated)
             delete pDocument;
-        }
     };
     if (!lpszPathName) {
         SetDefaultTitle(pDocument);

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the program's two icons as XPM files beside this script.
+"""Draws the program's two icons as XPM files beside this script, and the
+hand of cards, the program's icon on the desktop, as PNG files too.
 
-Run it again after changing a picture; the build uses the committed .xpm files.
+Run it again after changing a picture; the build uses the committed files.
 Each picture is described once in unit coordinates (0..1, y down) and drawn
 at every size it is needed in, so the sizes look alike.
 """
 import colorsys
 import math
 import os
+import struct
+import zlib
 
 OUTLINE = (40, 28, 24)
 
@@ -152,14 +155,28 @@ def xpm(name, rows, max_colours):
     return f"/* XPM */\nstatic const char* const {name}[] = {{\n{body}}};\n"
 
 
+def png(rows):
+    """8-bit RGBA, no filtering; written the same way every time, so the
+    committed files change only with the picture."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + bytes(v for c in row for v in ((*c, 255) if c else (0, 0, 0, 0))) for row in rows)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    icons = [("cards", hand_of_cards, (32, 48), 256), ("pens", pen_and_marker, (32, 16), 16)]
-    for stem, picture, sizes, max_colours in icons:
+    icons = [("cards", hand_of_cards, (32, 48), 256, True), ("pens", pen_and_marker, (32, 16), 16, False)]
+    for stem, picture, sizes, max_colours, desktop in icons:
         for size in sizes:
-            name = f"{stem}_{size}_xpm"
+            rows = draw(picture(), size)
             with open(os.path.join(here, f"{stem}{size}.xpm"), "w") as out:
-                out.write(xpm(name, draw(picture(), size), max_colours))
+                out.write(xpm(f"{stem}_{size}_xpm", rows, max_colours))
+            if desktop:
+                with open(os.path.join(here, f"{stem}{size}.png"), "wb") as out:
+                    out.write(png(rows))
 
 
 if __name__ == "__main__":

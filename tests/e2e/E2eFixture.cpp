@@ -73,9 +73,9 @@ void E2eTest::TearDown()
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult E2eTest::StartProgram(RunAs user)
+::testing::AssertionResult E2eTest::StartProgram(RunAs user, const std::vector<std::string>& arguments)
 {
-    return m_app->Start(m_ports.path(), user);
+    return m_app->Start(m_ports.path(), user, arguments);
 }
 
 void E2eTest::ExpectResponsive()

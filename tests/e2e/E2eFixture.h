@@ -20,7 +20,7 @@ protected:
     void TearDown() override;
 
     ::testing::AssertionResult StartBoard(const std::vector<std::string>& options);
-    ::testing::AssertionResult StartProgram(RunAs user = {});
+    ::testing::AssertionResult StartProgram(RunAs user = {}, const std::vector<std::string>& arguments = {});
 
     std::string PortPath() const { return m_ports.path() + "/COM1"; }
     COstrelSession& app() { return *m_app; }

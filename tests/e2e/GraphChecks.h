@@ -37,6 +37,20 @@ inline std::optional<int> FlatTraceRow(const CGraphPicture& picture, int firstCo
     return rows.front();
 }
 
+// The simulated board's channel 0, a sine of 128 +- 100, fills rows 28 to
+// 228 in the columns from firstColumn on.
+inline bool SineOfChannelZero(const CGraphPicture& picture, int firstColumn)
+{
+    int top = graph::kBottomRow, bottom = 0;
+    for (int x = firstColumn; x < graph::kColumns; ++x) {
+        for (int y : picture.RowsOf(x, graph::kTrace)) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return top >= 27 && bottom <= 229 && bottom - top >= 100;
+}
+
 inline bool CrosshairOnlyAt(const CGraphPicture& picture, int column)
 {
     return picture.FullHeightColumns(graph::kCrosshair) == std::vector<int>{column};

@@ -2,10 +2,8 @@
 #include "E2eFixture.h"
 #include "ProcessProbe.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,28 +38,7 @@ std::string ReadWhole(const std::string& path)
 
 }  // namespace
 
-class OpenFailureTest : public E2eTest, public ::testing::WithParamInterface<OpenFailureCase> {
-protected:
-    // Root opens any device: the program then runs as "nobody", for whom the
-    // port has only write permission. The build folder may be private to the
-    // test's user, so nobody runs copies of the program and its leak list.
-    bool RunAsNobody(RunAs& user)
-    {
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody || ::chmod(m_ports.path().c_str(), 0755) != 0)
-            return false;
-        user.uid = nobody->pw_uid;
-        user.gid = nobody->pw_gid;
-        user.program = m_ports.path() + "/ostrel2";
-        user.leakSuppressions = m_ports.path() + "/lsan.supp";
-        namespace fs = std::filesystem;
-        std::error_code error;
-        fs::copy_file(OSTREL2_PATH, user.program, fs::copy_options::overwrite_existing, error);
-        if (!error)
-            fs::copy_file(OSTREL2_LSAN_SUPPRESSIONS, user.leakSuppressions, fs::copy_options::overwrite_existing, error);
-        return !error && ::chmod(user.program.c_str(), 0755) == 0 && ::chmod(user.leakSuppressions.c_str(), 0644) == 0;
-    }
-};
+class OpenFailureTest : public E2eTest, public ::testing::WithParamInterface<OpenFailureCase> {};
 
 TEST_P(OpenFailureTest, ShowsTheErrorAndHoldsNothing)
 {
@@ -79,7 +56,7 @@ TEST_P(OpenFailureTest, ShowsTheErrorAndHoldsNothing)
         ASSERT_TRUE(holder->holding());
     }
     if (fault == PortFault::NoReadPermission) {
-        if (::geteuid() == 0 && !RunAsNobody(user))
+        if (::geteuid() == 0 && !RunAsNobody(m_ports.path(), user))
             GTEST_SKIP() << "running as root, and the program cannot be run as a user \"nobody\" who lacks the permission";
         ASSERT_EQ(::chmod(device.c_str(), 0222), 0);
     }

@@ -1,7 +1,9 @@
 #include "OstrelSession.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -9,10 +11,10 @@
 
 namespace {
 
-constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|Untitled - Ostrel2$)";
+constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|.+ - Ostrel2$)";
 constexpr char kMessageBoxName[] = "^Ostrel2$";
 constexpr char kConnectDialogName[] = "^Connect to Zorvik";
-constexpr char kAboutBoxName[] = "^About Ostrel$";
+constexpr char kAboutBoxName[] = "^About Ostrel";
 constexpr int kStartTimeoutMs = 15000;
 constexpr int kDialogTimeoutMs = 5000;
 constexpr int kMenuTimeoutMs = 1000;
@@ -28,6 +30,23 @@ bool MakePrivateFolder(const std::string& path, const RunAs& user)
 
 }  // namespace
 
+bool RunAsNobody(const std::string& folder, RunAs& user)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || ::chmod(folder.c_str(), 0755) != 0)
+        return false;
+    user.uid = nobody->pw_uid;
+    user.gid = nobody->pw_gid;
+    user.program = folder + "/ostrel2";
+    user.leakSuppressions = folder + "/lsan.supp";
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::copy_file(OSTREL2_PATH, user.program, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::copy_file(OSTREL2_LSAN_SUPPRESSIONS, user.leakSuppressions, fs::copy_options::overwrite_existing, error);
+    return !error && ::chmod(user.program.c_str(), 0755) == 0 && ::chmod(user.leakSuppressions.c_str(), 0644) == 0;
+}
+
 COstrelSession::COstrelSession(const CXDesktop& desktop, std::string display, int scale)
     : m_desktop(desktop), m_display(std::move(display)), m_scale(scale)
 {
@@ -38,19 +57,19 @@ COstrelSession::~COstrelSession()
     m_process.Stop();
 }
 
-::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user)
+// The program as its user starts it, in a home of its own, with the test's
+// device tree (an empty one unless the test gives one) standing for /dev.
+ChildLaunch COstrelSession::LaunchFor(const std::string& portFolder, const RunAs& user) const
 {
     const std::string home = m_home.path();
-    if (home.empty() || !MakePrivateFolder(home, user) || !MakePrivateFolder(home + "/.config", user) ||
-        !MakePrivateFolder(home + "/runtime", user))
-        return ::testing::AssertionFailure() << "cannot prepare a home folder for the program";
-
     const std::string program = user.program.empty() ? std::string(OSTREL2_PATH) : user.program;
     const std::string suppressions =
         user.leakSuppressions.empty() ? std::string(OSTREL2_LSAN_SUPPRESSIONS) : user.leakSuppressions;
+    const std::string devices = m_devices.empty() ? home + "/no-devices" : m_devices;
     ChildLaunch launch;
     launch.argv = {program};
-    launch.environment = {"OSTREL2_PORTS=" + portFolder, "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
+    launch.environment = {"OSTREL2_PORTS=" + portFolder, "OSTREL2_DEVICES=" + devices,
+                        "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                         "XDG_RUNTIME_DIR=" + home + "/runtime",
                         // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
@@ -58,9 +77,37 @@ COstrelSession::~COstrelSession()
                         "ASAN_OPTIONS=detect_leaks=1"};
     if (m_scale != 1)
         launch.environment.push_back("QT_SCALE_FACTOR=" + std::to_string(m_scale));
-    launch.outputFile = home + "/output.log";
     launch.uid = user.uid;
     launch.gid = user.gid;
+    return launch;
+}
+
+bool COstrelSession::PrepareHome(const RunAs& user) const
+{
+    const std::string home = m_home.path();
+    return !home.empty() && MakePrivateFolder(home, user) && MakePrivateFolder(home + "/.config", user) &&
+           MakePrivateFolder(home + "/runtime", user);
+}
+
+int COstrelSession::RunToEnd(const std::vector<std::string>& options, const std::string& portFolder,
+                             std::string& output) const
+{
+    if (!PrepareHome({}))
+        return -1;
+    ChildLaunch launch = LaunchFor(portFolder, {});
+    launch.argv.insert(launch.argv.end(), options.begin(), options.end());
+    return RunTool(launch.argv, 10000, &output, launch.environment);
+}
+
+::testing::AssertionResult COstrelSession::Start(const std::string& portFolder, RunAs user,
+                                                 const std::vector<std::string>& arguments)
+{
+    if (!PrepareHome(user))
+        return ::testing::AssertionFailure() << "cannot prepare a home folder for the program";
+    ChildLaunch launch = LaunchFor(portFolder, user);
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    const std::string& program = launch.argv.front();
+    launch.outputFile = m_home.path() + "/output.log";
     if (!m_process.Start(launch))
         return ::testing::AssertionFailure() << "cannot start " << program;
 
@@ -169,6 +216,16 @@ bool COstrelSession::MessageBoxShown(int timeoutMs) const
     return CommandKeys({"alt+c", "x"});
 }
 
+// About is the one item of the Help menu.
+::testing::AssertionResult COstrelSession::OpenAboutBox()
+{
+    if (auto typed = CommandKeys({"alt+h", "Return"}); !typed)
+        return typed;
+    if (!m_desktop.WaitForWindow(kAboutBoxName, kDialogTimeoutMs))
+        return ::testing::AssertionFailure() << "the About box did not open";
+    return ::testing::AssertionSuccess();
+}
+
 std::optional<int> COstrelSession::MillisecondsUntilMenuOpens(int limitMs)
 {
     const std::size_t before = m_desktop.VisibleWindowsOf(pid()).size();
@@ -194,15 +251,6 @@ std::optional<int> COstrelSession::MillisecondsUntilMenuOpens(int limitMs)
         return ::testing::AssertionFailure() << "the program is not running";
     if (const std::optional<int> waited = MillisecondsUntilMenuOpens(kMenuTimeoutMs); !waited)
         return ::testing::AssertionFailure() << "no menu opened within " << kMenuTimeoutMs << " ms of Alt+C";
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult COstrelSession::OpenAboutBox()
-{
-    if (auto typed = CommandKeys({"alt+h", "Return"}); !typed)
-        return typed;
-    if (!m_desktop.WaitForWindow(kAboutBoxName, kDialogTimeoutMs))
-        return ::testing::AssertionFailure() << "the About box did not open";
     return ::testing::AssertionSuccess();
 }
 

@@ -20,6 +20,12 @@ struct RunAs {
     std::string leakSuppressions;
 };
 
+// Root opens any device, so a test of a refused permission runs the program
+// as "nobody". The build folder may be private to the test's user, so nobody
+// runs copies of the program and its leak list, put in folder (made
+// searchable for it). false when there is no such user or no copy.
+bool RunAsNobody(const std::string& folder, RunAs& user);
+
 // The built ostrel2, started as a user starts it (no arguments, its own
 // HOME) on a port folder, and used as a user uses it: by keyboard through
 // its menus and with the mouse over the graph, looking at the screen.
@@ -31,8 +37,17 @@ public:
     COstrelSession(const COstrelSession&) = delete;
     COstrelSession& operator=(const COstrelSession&) = delete;
 
-    // Starts the program and waits for its window and its first painted graph.
-    ::testing::AssertionResult Start(const std::string& portFolder, RunAs user = {});
+    // Starts the program, with arguments after its name if given, and waits
+    // for its window and its first painted graph. An empty portFolder leaves
+    // the program its default one, in its home.
+    ::testing::AssertionResult Start(const std::string& portFolder, RunAs user = {},
+                                     const std::vector<std::string>& arguments = {});
+    // Runs the program with options (as --ports) in the same setting, to its
+    // end; its exit status, with its standard output in output.
+    int RunToEnd(const std::vector<std::string>& options, const std::string& portFolder, std::string& output) const;
+    // The folder that stands for /dev for the program (OSTREL2_DEVICES).
+    void UseDevices(const std::string& folder) { m_devices = folder; }
+    const std::string& Home() const { return m_home.path(); }
 
     // The commands, each through the menu bar as the keyboard reaches it.
     ::testing::AssertionResult OpenConnectDialogAndAccept();
@@ -43,6 +58,9 @@ public:
     ::testing::AssertionResult ChooseChannel(int channel);
     ::testing::AssertionResult Disconnect();
     ::testing::AssertionResult Exit();
+    // Help > About, left open; closed again by Enter.
+    ::testing::AssertionResult OpenAboutBox();
+    ::testing::AssertionResult CloseAboutBox();
 
     // True when a menu of the program opens within a second of Alt+C, which
     // is then closed again.
@@ -51,9 +69,6 @@ public:
     // nullopt. The menu is closed again either way.
     std::optional<int> MillisecondsUntilMenuOpens(int limitMs);
     bool MessageBoxShown(int timeoutMs) const;
-
-    ::testing::AssertionResult OpenAboutBox();
-    ::testing::AssertionResult CloseAboutBox();
 
     // The mouse over column x of the view at row y.
     bool PointAt(int x, int y);
@@ -66,16 +81,21 @@ public:
 
     CChildProcess& process() { return m_process; }
     pid_t pid() const { return m_process.pid(); }
+    // The program's XDG_CONFIG_HOME, where its profile lives.
+    std::string ConfigFolder() const { return m_home.path() + "/.config"; }
     // What the program printed, to explain a failure.
     std::string Output() const;
 
 private:
+    ChildLaunch LaunchFor(const std::string& portFolder, const RunAs& user) const;
+    bool PrepareHome(const RunAs& user) const;
     ::testing::AssertionResult CommandKeys(const std::vector<std::string>& keys);
     bool FocusMainWindow() const;
 
     const CXDesktop& m_desktop;
     std::string m_display;
     TempFolder m_home;
+    std::string m_devices;
     CChildProcess m_process;
     WindowId m_mainWindow = 0;
     ScreenPoint m_origin;

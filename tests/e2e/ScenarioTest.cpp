@@ -37,16 +37,7 @@ TEST_F(ScenarioTest, ConnectSampleSwitchChannelPauseDisconnectReconnectAndExit)
     // The board's channel 0 is a sine of 128 +- 100: rows 28 to 228, and moving.
     const std::optional<CGraphPicture> sampling = app().LookUntil(
         [&](const CGraphPicture& p) {
-            if (p.Pixels(kConnectionLine) == notConnected)
-                return false;
-            int top = graph::kBottomRow, bottom = 0;
-            for (int x = kNewestColumns; x < graph::kColumns; ++x) {
-                for (int y : p.RowsOf(x, graph::kTrace)) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-            }
-            return top >= 27 && bottom <= 229 && bottom - top >= 100;
+            return p.Pixels(kConnectionLine) != notConnected && SineOfChannelZero(p, kNewestColumns);
         },
         kTraceTimeoutMs);
     ASSERT_TRUE(sampling) << "no sine of channel 0 in the newest columns, or still \"Not Connected\"";

@@ -125,6 +125,8 @@ TEST(SessionOnClosedLink, FindsNothingAndSendsNothing)
     unsigned char sample = 0x77;
     EXPECT_FALSE(session.RequestSample(sample));
     EXPECT_EQ(sample, 0x77);
+    EXPECT_FALSE(session.RequestNewestSample(sample));
+    EXPECT_EQ(sample, 0x77);
     session.SelectChannel(3);
     EXPECT_FALSE(link.IsOpen());
 }
@@ -171,6 +173,46 @@ TEST_F(SessionOnPty, LateAnswerComesBackOnTheNextRequest)
         ASSERT_TRUE(m_session.RequestSample(sample));
         EXPECT_EQ(sample, answer);
     }
+}
+
+struct NewestSampleCase {
+    const char* name;
+    Bytes waiting;  // answers already queued when the request goes out
+};
+
+const NewestSampleCase kNewestSampleCases[] = {
+    {"OneAnswer", {0x41}},
+    {"TwoAnswers", {0x41, 0x42}},
+    {"BacklogOfAStall", Numbered(1, 150)},
+};
+
+class NewestSample : public SessionOnPty, public ::testing::WithParamInterface<NewestSampleCase> {
+};
+
+// Older answers are dropped so the sample is the freshest the board has sent.
+TEST_P(NewestSample, TakesTheNewestAndDropsTheOlderOnes)
+{
+    const Bytes& waiting = GetParam().waiting;
+    BoardSends(waiting);
+    unsigned char sample = 0;
+    ASSERT_TRUE(m_session.RequestNewestSample(sample));
+    EXPECT_EQ(sample, waiting.back());
+    EXPECT_EQ(m_link.BytesWaiting(), 0);
+    EXPECT_EQ(BoardReceived(), Bytes {0x61});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backlogs, NewestSample, ::testing::ValuesIn(kNewestSampleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionOnPty, NewestSampleWithNothingWaitingLeavesTheSampleAlone)
+{
+    unsigned char sample = 0x77;
+    EXPECT_FALSE(m_session.RequestNewestSample(sample));
+    EXPECT_EQ(sample, 0x77);
+    EXPECT_EQ(BoardReceived(), Bytes {0x61});
+    BoardSends({0x41});
+    ASSERT_TRUE(m_session.RequestNewestSample(sample));
+    EXPECT_EQ(sample, 0x41) << "an answer late by less than a request still comes in order";
 }
 
 } // namespace

@@ -39,7 +39,9 @@ TemporaryFolder::~TemporaryFolder()
         std::filesystem::remove_all(m_path, ignored);
 }
 
-PortFolder::PortFolder() : m_folder(), m_variable("OSTREL2_PORTS", m_folder.Path())
+PortFolder::PortFolder()
+    : m_folder(), m_variable("OSTREL2_PORTS", m_folder.Path()), m_devices(),
+      m_devicesVariable("OSTREL2_DEVICES", m_devices.Path())
 {
 }
 

@@ -31,7 +31,9 @@ private:
     std::string m_path;
 };
 
-// A port folder of the test's own, named by OSTREL2_PORTS while it lives.
+// A port folder of the test's own, named by OSTREL2_PORTS while it lives,
+// beside an empty device tree (OSTREL2_DEVICES), so that the machine's own
+// serial devices never join the test's map.
 class PortFolder {
 public:
     PortFolder();
@@ -46,4 +48,6 @@ public:
 private:
     TemporaryFolder m_folder;
     EnvironmentOverride m_variable;
+    TemporaryFolder m_devices;
+    EnvironmentOverride m_devicesVariable;
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -50,26 +51,30 @@ TEST(PortFolderMapLimits, DanglingEntryIsStillTheUsersChoice)
     EXPECT_EQ(ResolvePortDevice(4), folder.EntryPath(4));
 }
 
-// Without any port folder the ports are the machine's serial ports.
+// Without any port folder, on a machine whose devices are a private empty tree.
 class NoPortFolder : public ::testing::Test {
 protected:
     TemporaryFolder m_home;
+    TemporaryFolder m_devices;
     EnvironmentOverride m_homeVariable {"HOME", m_home.Path()};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
+    EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
 };
 
-TEST_F(NoPortFolder, PortsAreTheSerialDevicesCountedFromZero)
+TEST_F(NoPortFolder, MachineWithoutSerialDevicesHasNoPortsButGetsItsFolder)
 {
-    for (int port = 1; port <= 15; ++port)
-        EXPECT_EQ(ResolvePortDevice(port), "/dev/ttyS" + std::to_string(port - 1)) << "COM" << port;
-    EXPECT_EQ(ResolvePortDevice(0), "");
-    EXPECT_EQ(ResolvePortDevice(16), "");
+    for (int port = 0; port <= 16; ++port)
+        EXPECT_EQ(ResolvePortDevice(port), "") << "COM" << port;
+    EXPECT_TRUE(std::filesystem::is_directory(m_home.Path() + "/.config/ostrel2/ports"));
 }
 
-TEST_F(NoPortFolder, NamedFolderThatDoesNotExistFallsBackToSerialDevices)
+TEST_F(NoPortFolder, NamedFolderThatDoesNotExistIsMade)
 {
-    EnvironmentOverride missing("OSTREL2_PORTS", m_home.Path() + "/no-such-folder");
-    EXPECT_EQ(ResolvePortDevice(3), "/dev/ttyS2");
+    const std::string named = m_home.Path() + "/no-such-folder/ports";
+    EnvironmentOverride missing("OSTREL2_PORTS", named);
+    EXPECT_EQ(ResolvePortDevice(3), "");
+    EXPECT_TRUE(std::filesystem::is_directory(named));
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/.config/ostrel2/ports"));
 }
 
 TEST_F(NoPortFolder, FolderInHomeConfigurationIsTheMap)
@@ -95,6 +100,21 @@ TEST_F(NoPortFolder, FileStandingWhereTheFolderShouldBeMapsNoPort)
     ASSERT_EQ(symlink("/dev/null", notAFolder.c_str()), 0);
     EnvironmentOverride variable("OSTREL2_PORTS", notAFolder);
     EXPECT_EQ(ResolvePortDevice(1), "");
+}
+
+// A program started without HOME (by a service, under env -i) still finds
+// the user's own port folder.
+TEST(PortFolderWithoutHome, IsInTheHomeThatThePasswordDatabaseNames)
+{
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(std::string(user->pw_dir), "");
+    const std::string expected = std::string(user->pw_dir) + "/.config/ostrel2/ports";
+    EnvironmentOverride ports("OSTREL2_PORTS", std::nullopt);
+    for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        EnvironmentOverride variable("HOME", home);
+        EXPECT_EQ(PortFolderPath(), expected) << (home ? "HOME empty" : "HOME unset");
+    }
 }
 
 } // namespace

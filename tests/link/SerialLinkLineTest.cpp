@@ -4,7 +4,12 @@
 #include "PortProbe.h"
 #include "PtyPeer.h"
 
+#include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,14 @@ void AlreadyRaw(termios& settings)
     cfmakeraw(&settings);
 }
 
+bool SameLine(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag
+        && a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b)
+        && cfgetospeed(&a) == cfgetospeed(&b)
+        && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
 struct StartingLine {
     const char* name;
     void (*arrange)(termios&);
@@ -58,9 +71,11 @@ protected:
         ASSERT_TRUE(m_peer.ReadSlaveSettings(settings));
         GetParam().arrange(settings);
         ASSERT_TRUE(m_peer.WriteSlaveSettings(settings));
+        ASSERT_TRUE(m_peer.ReadSlaveSettings(m_found));
         ASSERT_TRUE(m_link.Open(1, 9600));
     }
 
+    termios m_found {};
     PtyPeer m_peer;
     PortFolder m_folder;
     CSerialLink m_link;
@@ -95,10 +110,80 @@ TEST_P(BytesOnTheLine, XoffFromTheBoardDoesNotStopTheLink)
     EXPECT_EQ(m_peer.Receive(1, 500ms), Bytes {request});
 }
 
+// The port may be a terminal that someone else uses as one: it must not be
+// left raw, silent and at the board's speed.
+TEST_P(BytesOnTheLine, CloseLeavesTheLineAsItWasFound)
+{
+    termios whileOpen {};
+    ASSERT_TRUE(m_peer.ReadSlaveSettings(whileOpen));
+    ASSERT_FALSE(SameLine(whileOpen, m_found)) << "Open did not set the line up";
+    m_link.Close();
+    termios after {};
+    ASSERT_TRUE(m_peer.ReadSlaveSettings(after));
+    EXPECT_TRUE(SameLine(after, m_found));
+}
+
 INSTANTIATE_TEST_SUITE_P(StartingSettings, BytesOnTheLine,
                          ::testing::Values(StartingLine {"KernelDefaults", KernelDefaults},
                                            StartingLine {"EveryTranslation", EveryTranslation},
                                            StartingLine {"AlreadyRaw", AlreadyRaw}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How a child that tried its own controlling terminal as the port ended.
+enum ControllingTerminalOutcome {
+    kRefusedAndUntouched = 0,
+    kSetupFailed = 2,
+    kOpened = 3,
+    kSettingsChanged = 4,
+};
+
+// Runs in a forked child: makes slave its controlling terminal, as a shell's
+// terminal is, and opens COM1 with the link.
+int TryControllingTerminalAsPort(const std::string& slave)
+{
+    if (setsid() < 0)
+        return kSetupFailed;
+    const int terminal = open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios before {};
+    if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0 || tcgetattr(terminal, &before) != 0)
+        return kSetupFailed;
+    CSerialLink link;
+    const bool opened = link.Open(1, 19200);
+    termios whileOpen {};
+    tcgetattr(terminal, &whileOpen);
+    link.Close();
+    if (opened)
+        return kOpened;
+    return SameLine(before, whileOpen) ? kRefusedAndUntouched : kSettingsChanged;
+}
+
+struct ControllingTerminalCase {
+    const char* name;
+    bool byDevTty;  // COM1 names /dev/tty rather than the terminal's own device
+};
+
+class ControllingTerminal : public ::testing::TestWithParam<ControllingTerminalCase> {
+};
+
+TEST_P(ControllingTerminal, IsRefusedAsAPortAndLeftAlone)
+{
+    PtyPeer peer;
+    PortFolder folder;
+    ASSERT_TRUE(peer.IsReady());
+    ASSERT_TRUE(folder.LinkPort(1, GetParam().byDevTty ? "/dev/tty" : peer.SlavePath()));
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(TryControllingTerminalAsPort(peer.SlavePath()));
+    int status = 0;
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kRefusedAndUntouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ControllingTerminal,
+                         ::testing::Values(ControllingTerminalCase {"ItsDevice", false},
+                                           ControllingTerminalCase {"DevTty", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

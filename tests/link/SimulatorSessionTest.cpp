@@ -4,9 +4,12 @@
 #include "PortProbe.h"
 #include "SimulatorProcess.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -112,6 +115,55 @@ TEST_F(SessionWithSimulator, BoardThatHangsUpLeavesEveryRequestPrompt)
     EXPECT_EQ(unansweredInARow, 5) << "requests still answered after the hang-up";
     EXPECT_EQ(answered, 3);
     EXPECT_TRUE(m_link.Close());
+}
+
+// Another program takes the port, selects channel 5 and waits there to be
+// killed. Its pid, or -1 when it could not take the port.
+pid_t StartHolderOnChannelFive()
+{
+    int opened[2];
+    if (pipe(opened) != 0)
+        return -1;
+    const pid_t holder = fork();
+    if (holder == 0) {
+        close(opened[0]);
+        CSerialLink link;
+        const char took = link.Open(1, 19200) ? 'y' : 'n';
+        if (took == 'y')
+            BoardSession(link).SelectChannel(5);
+        (void)!write(opened[1], &took, 1);
+        for (;;)
+            pause();
+    }
+    close(opened[1]);
+    char took = 'n';
+    const bool told = holder > 0 && read(opened[0], &took, 1) == 1;
+    close(opened[0]);
+    if (told && took == 'y')
+        return holder;
+    if (holder > 0) {
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+    }
+    return -1;
+}
+
+// A program killed while it holds the port cannot give it back; the next one
+// still gets in, and the board goes on where it was.
+TEST_F(SessionWithSimulator, PortOfAKilledProgramCanBeTakenAgain)
+{
+    ASSERT_TRUE(m_board.Start(m_folder.Path(), {}, 19200));
+    const pid_t holder = StartHolderOnChannelFive();
+    ASSERT_GT(holder, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_board.ReceivedBytes().size() == 2; }, 1000ms));
+    ASSERT_EQ(kill(holder, SIGKILL), 0);
+    ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
+
+    EXPECT_TRUE(WaitUntil([&] { return m_link.Open(1, 19200); }, 1500ms)) << "the port stays locked";
+    ASSERT_TRUE(m_link.IsOpen());
+    unsigned char sample = 0;
+    ASSERT_TRUE(WaitUntil([&] { return m_session.RequestSample(sample); }, 1000ms));
+    EXPECT_EQ(sample, 40) << "the board forgot the channel it was given";
 }
 
 } // namespace

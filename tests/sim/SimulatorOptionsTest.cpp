@@ -15,6 +15,7 @@ TEST(SimulatorOptions, DefaultsNeedOnlyTheLink)
     EXPECT_FALSE(options.kernelDefaults);
     EXPECT_EQ(options.identity, IdentityMode::Normal);
     EXPECT_EQ(options.lateMs, 0);
+    EXPECT_EQ(options.latencyMs, 0);
     EXPECT_FALSE(options.stopReading);
     EXPECT_EQ(options.hangupAfter, -1);
     EXPECT_FALSE(options.flood);
@@ -25,8 +26,8 @@ TEST(SimulatorOptions, ReadsEveryOption)
     SimulatorOptions options;
     std::string error;
     ASSERT_TRUE(ParseSimulatorOptions({"--link", "L", "--baud", "9600", "--log", "F", "--kernel-defaults",
-                                       "--extra", "12", "--late", "30", "--stop-reading", "--hangup-after",
-                                       "4", "--flood"},
+                                       "--extra", "12", "--late", "30", "--latency", "16", "--stop-reading",
+                                       "--hangup-after", "4", "--flood"},
                                       options, error))
         << error;
     EXPECT_EQ(options.baud, 9600);
@@ -35,6 +36,7 @@ TEST(SimulatorOptions, ReadsEveryOption)
     EXPECT_EQ(options.identity, IdentityMode::Extra);
     EXPECT_EQ(options.extraBytes, 12);
     EXPECT_EQ(options.lateMs, 30);
+    EXPECT_EQ(options.latencyMs, 16);
     EXPECT_TRUE(options.stopReading);
     EXPECT_EQ(options.hangupAfter, 4);
     EXPECT_TRUE(options.flood);
@@ -82,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{"baud not a number", {"--link", "L", "--baud", "fast"}},
                     BadCommandLine{"negative baud", {"--link", "L", "--baud", "-1"}},
                     BadCommandLine{"trailing junk", {"--link", "L", "--late", "5ms"}},
+                    BadCommandLine{"latency without value", {"--link", "L", "--latency"}},
                     BadCommandLine{"extra without count", {"--link", "L", "--extra"}},
                     BadCommandLine{"two identity modes", {"--link", "L", "--silent", "--partial"}},
                     BadCommandLine{"extra and wrong case", {"--link", "L", "--extra", "2", "--wrong-case"}}),

@@ -123,6 +123,37 @@ TEST_F(SimulatorRun, BinaryBytesPassUntranslated)
     EXPECT_EQ(m_host.Read(256, kAnswerWait), expected);
 }
 
+// Every read that finds bytes is one hand-over of the line; with --latency 16
+// the answers to requests 2 ms apart come in a few bursts, not one by one.
+TEST_F(SimulatorRun, LatencyHandsAnswersOnInBursts)
+{
+    ASSERT_TRUE(Start({"--latency", "16"}));
+    ASSERT_TRUE(OpenHost());
+    m_host.Write({0x63, 0x03});
+    constexpr int kRequests = 32;
+    std::vector<std::size_t> handOvers;
+    Bytes answers;
+    auto takeWhatCame = [&] {
+        std::uint8_t buffer[64];
+        const ssize_t got = ::read(m_host.fd(), buffer, sizeof buffer);
+        if (got > 0) {
+            handOvers.push_back(static_cast<std::size_t>(got));
+            answers.insert(answers.end(), buffer, buffer + got);
+        }
+    };
+    for (int i = 0; i < kRequests; ++i) {
+        m_host.Write({0x61});
+        std::this_thread::sleep_for(2ms);
+        takeWhatCame();
+    }
+    for (int i = 0; i < 20 && answers.size() < kRequests; ++i) {
+        std::this_thread::sleep_for(5ms);
+        takeWhatCame();
+    }
+    EXPECT_EQ(answers, Bytes(kRequests, 160));
+    EXPECT_LE(handOvers.size(), std::size_t{kRequests / 4}) << "answers came one by one";
+}
+
 // ---- The log ----
 
 TEST_F(SimulatorRun, LogRecordsEveryByteWithItsTime)

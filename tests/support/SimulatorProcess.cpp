@@ -50,10 +50,17 @@ SimulatorProcess::~SimulatorProcess()
 
 bool SimulatorProcess::Start(const std::string& portFolder, const std::vector<std::string>& extraArgs, int baud)
 {
-    Stop();
-    m_portFolder = portFolder;
     std::error_code ignored;
     std::filesystem::create_directories(portFolder, ignored);
+    return StartAt(portFolder + "/COM1", portFolder + "/sim.log", extraArgs, baud);
+}
+
+bool SimulatorProcess::StartAt(const std::string& linkPath, const std::string& logPath,
+                               const std::vector<std::string>& extraArgs, int baud)
+{
+    Stop();
+    m_linkPath = linkPath;
+    m_logPath = logPath;
 
     std::vector<std::string> args{ZORVIK_SIM_PATH, "--link", LinkPath(), "--baud", std::to_string(baud),
                                   "--log", LogPath()};
@@ -126,12 +133,23 @@ void SimulatorProcess::Stop()
 {
     if (m_pid <= 0)
         return;
+    Resume();  // a paused simulator would not act on SIGTERM
     ::kill(m_pid, SIGTERM);
     if (!Reap(kStopTimeoutMs)) {
         ::kill(m_pid, SIGKILL);
         Reap(-1);
     }
     m_pid = -1;
+}
+
+bool SimulatorProcess::Pause()
+{
+    return m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0;
+}
+
+bool SimulatorProcess::Resume()
+{
+    return m_pid > 0 && ::kill(m_pid, SIGCONT) == 0;
 }
 
 std::vector<LoggedByte> SimulatorProcess::ReceivedLog() const

@@ -12,7 +12,8 @@ struct LoggedByte {
 };
 
 // Runs zorvik-sim in a child process for the length of a test, with its port
-// linked as <portFolder>/COM1 and its log in <portFolder>/sim.log.
+// linked as <portFolder>/COM1 and its log in <portFolder>/sim.log, or linked
+// and logged where StartAt says.
 class SimulatorProcess {
 public:
     SimulatorProcess() = default;
@@ -23,16 +24,23 @@ public:
     // True once the simulator reports its port ready (waits up to 5 s).
     // On false the child is gone and exitCode() tells how it ended.
     bool Start(const std::string& portFolder, const std::vector<std::string>& extraArgs, int baud = 19200);
+    bool StartAt(const std::string& linkPath, const std::string& logPath, const std::vector<std::string>& extraArgs,
+                 int baud = 19200);
 
     // SIGTERM, then SIGKILL if it has not ended within 3 s. Does nothing when not running.
     void Stop();
+
+    // SIGSTOP and SIGCONT: the board stalls, as a busy machine or a held-up
+    // line makes it, and later answers all that was asked meanwhile.
+    bool Pause();
+    bool Resume();
 
     // Every byte the simulator received so far, in order.
     std::vector<std::uint8_t> ReceivedBytes() const;
     std::vector<LoggedByte> ReceivedLog() const;
 
-    std::string LinkPath() const { return m_portFolder + "/COM1"; }
-    std::string LogPath() const { return m_portFolder + "/sim.log"; }
+    const std::string& LinkPath() const { return m_linkPath; }
+    const std::string& LogPath() const { return m_logPath; }
     pid_t pid() const { return m_pid; }
 
     // The exit status of the last run that has ended; -1 if it was killed by a signal or never ran.
@@ -42,7 +50,8 @@ private:
     bool WaitForReady(int readyPipe);
     bool Reap(int timeoutMs);
 
-    std::string m_portFolder;
+    std::string m_linkPath;
+    std::string m_logPath;
     pid_t m_pid = -1;
     int m_exitCode = -1;
 };

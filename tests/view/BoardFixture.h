@@ -27,6 +27,7 @@ protected:
         ViewFixture::SetUp();
         ASSERT_FALSE(ports.path().empty());
         setenv("OSTREL2_PORTS", ports.path().c_str(), 1);
+        setenv("OSTREL2_DEVICES", (ports.path() + "/no-devices").c_str(), 1);  // none of the machine's
         AfxSetModalHook([this](CModalRequest& r) { return Answer(r); });
     }
 
@@ -36,6 +37,7 @@ protected:
         ViewFixture::TearDown();
         sim.Stop();
         unsetenv("OSTREL2_PORTS");
+        unsetenv("OSTREL2_DEVICES");
     }
 
     void StartBoard(const std::vector<std::string>& args = {}, int baud = 19200)

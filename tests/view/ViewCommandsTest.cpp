@@ -116,6 +116,17 @@ TEST_F(ViewCommandsTest, PortThatCannotBeOpenedNamesTheChosenNumber)
     EXPECT_TRUE(sim.ReceivedBytes().empty());
 }
 
+TEST_F(ViewCommandsTest, PortThatCannotBeOpenedKeepsItsBoxAndTellsWhyOnStandardError)
+{
+    ::testing::internal::CaptureStderr();
+    Connect(9, 1);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot open port ! COM10");
+    EXPECT_EQ(told, "ostrel2: cannot open port COM10: no entry COM10 in " + ports.path() + "\n");
+}
+
 TEST_F(ViewCommandsTest, CancelChangesNothingAndSendsNothing)
 {
     StartBoard();

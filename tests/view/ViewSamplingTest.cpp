@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 class ViewSamplingTest : public BoardFixture {
@@ -20,6 +22,31 @@ protected:
     std::vector<BYTE> History() const
     {
         return {view->SampleHistory, view->SampleHistory + COstrel2View::kHistoryLength};
+    }
+
+    BYTE Newest() const { return view->SampleHistory[COstrel2View::kHistoryLength - 1]; }
+
+    // Ticks 10 ms apart, as the window timer delivers them (ticks missed while
+    // the machine was busy merge into one), until done() holds or limit ticks
+    // have run; the number of ticks run.
+    int Ticks(int limit, const std::function<bool()>& done = [] { return false; })
+    {
+        auto next = std::chrono::steady_clock::now();
+        int tick = 0;
+        while (tick < limit && !done()) {
+            next = std::max(next + std::chrono::milliseconds(10), std::chrono::steady_clock::now());
+            std::this_thread::sleep_until(next);
+            view->OnTimer(1);
+            ++tick;
+        }
+        return tick;
+    }
+
+    // The ticks until the newest entry shows value; -1 if it did not within limit.
+    int TicksUntilShown(BYTE value, int limit)
+    {
+        const int ticks = Ticks(limit, [&] { return Newest() == value; });
+        return Newest() == value ? ticks : -1;
     }
 };
 
@@ -61,6 +88,44 @@ TEST_F(ViewSamplingTest, SixHundredFortyTicksLeaveNothingOfTheRamp)
         view->OnTimer(1);
     const std::vector<BYTE> history = History();
     EXPECT_EQ(std::count(history.begin(), history.end(), BYTE(160)), 640);
+}
+
+// Channel 3 reads a constant 160, channel 5 a constant 40: the ticks a switch
+// takes to show are the plot's lag. Bursts alone would leave it a few ticks
+// late; each moment the board is held up must not add to that for good.
+TEST_F(ViewSamplingTest, BurstyLineAndBriefHoldUpsLeaveThePlotLive)
+{
+    ConnectToBoard({"--latency", "16"}, 19200);
+    view->OnChannel3();
+    for (int holdUp = 0; holdUp < 6; ++holdUp) {
+        Ticks(42);
+        ASSERT_TRUE(sim.Pause());
+        Ticks(8);
+        ASSERT_TRUE(sim.Resume());
+    }
+    Ticks(10);
+    ASSERT_EQ(Newest(), 160);
+    view->OnChannel5();
+    const int ticks = TicksUntilShown(40, 200);
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 5) << "the switch showed " << ticks << " ticks late";
+}
+
+TEST_F(ViewSamplingTest, PlotIsLiveSoonAfterTheBoardStalled)
+{
+    ConnectToBoard({}, 19200);
+    view->OnChannel3();
+    Ticks(20);
+    ASSERT_EQ(Newest(), 160);
+    ASSERT_TRUE(sim.Pause());
+    Ticks(200);
+    EXPECT_EQ(Newest(), 160) << "a stalled board: the newest value again";
+    ASSERT_TRUE(sim.Resume());
+    Ticks(5);
+    view->OnChannel5();
+    const int ticks = TicksUntilShown(40, 300);
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 100) << "the switch showed " << ticks << " ticks late";
 }
 
 TEST_F(ViewSamplingTest, StartAndPauseRunOneTimerAtTheMinimumPeriod)

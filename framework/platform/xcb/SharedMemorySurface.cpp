@@ -221,6 +221,10 @@ SharedMemorySurface::~SharedMemorySurface()
 {
     m_segment.reset();
     if (ApplicationConnection() == m_connection->xcb) {
+        // The answer to the check after the last put is wanted no more; left
+        // alone it would stay with the connection for as long as that lives.
+        if (m_lastPresentCheck)
+            xcb_discard_reply(m_connection->xcb, m_lastPresentCheck);
         xcb_free_gc(m_connection->xcb, m_connection->gc);
         xcb_flush(m_connection->xcb);
     }

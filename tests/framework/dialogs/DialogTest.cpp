@@ -156,6 +156,27 @@ TEST_F(DialogTest, StaticTextShowsItsMnemonicMarkAsNothing)
     EXPECT_EQ(text, "Greek");
 }
 
+// Texts are UTF-8 whether or not their mnemonic marks are taken out.
+TEST_F(DialogTest, StaticTextKeepsCharactersBeyondAsciiWithOrWithoutMnemonicMarks)
+{
+    constexpr int kMarkedId = 302, kPlainId = 303;
+    DialogResource texts = PickTemplate();
+    texts.items.push_back({Kind::Static, kMarkedId, "Zorvik\u2122 &Gr\u00fcn", 10, 40, 80, 10, kChild | SS_LEFT, 0});
+    texts.items.push_back(
+        {Kind::Static, kPlainId, "Zorvik\u2122 &Gr\u00fcn", 10, 52, 80, 10, kChild | SS_LEFT | SS_NOPREFIX, 0});
+    m_resources.dialogs[kPickTemplate] = texts;
+    CPickDlg dlg;
+    QString marked, plain;
+    m_driver.Then([&](QDialog* window) {
+        marked = qobject_cast<QLabel*>(dlg.GetDlgItemPeer(kMarkedId))->text();
+        plain = qobject_cast<QLabel*>(dlg.GetDlgItemPeer(kPlainId))->text();
+        PressKey(window, Qt::Key_Escape);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(marked.toStdString(), "Zorvik\u2122 Gr\u00fcn");
+    EXPECT_EQ(plain.toStdString(), "Zorvik\u2122 &Gr\u00fcn");
+}
+
 TEST_F(DialogTest, OwnerIsDisabledWhileOpenAndTheDialogStandsCentredOverIt)
 {
     CWnd owner;
@@ -174,6 +195,28 @@ TEST_F(DialogTest, OwnerIsDisabledWhileOpenAndTheDialogStandsCentredOverIt)
     EXPECT_FALSE(bOwnerEnabledMeanwhile);
     EXPECT_LE((dialogCentre - ownerCentre).manhattanLength(), 2);
     EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+// A child window that owns the dialog can go while its top-level window stays;
+// the loop then leaves alone whatever stands in its place.
+TEST_F(DialogTest, ChildOwnerThatGoesDuringTheLoopIsNotTouchedAfterIt)
+{
+    CWnd top;
+    ASSERT_TRUE(top.Create(nullptr, "Top", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, CRect(120, 90, 720, 490), nullptr,
+                           0));
+    CWnd child;
+    const CRect childRect(10, 10, 200, 100);
+    ASSERT_TRUE(child.Create(nullptr, "Child", WS_CHILD | WS_VISIBLE, childRect, &top, 1));
+    CPickDlg dlg(kPickTemplate, &child);
+    m_driver.Then([&](QDialog* window) {
+        // The owner's window goes and another, disabled, is made in its place.
+        child.DestroyWindow();
+        child.Create(nullptr, "Child again", WS_CHILD | WS_VISIBLE, childRect, &top, 1);
+        child.EnableWindow(FALSE);
+        PressKey(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(child.IsWindowEnabled()) << "the loop enabled a window it had never disabled";
 }
 
 struct OwnedCase {

@@ -2,6 +2,7 @@
 #include "FifoWatchdog.h"
 #include "TestShell.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,23 @@ TEST_F(Documents, OpenOfAMissingFileReportsTheErrorAndKeepsTheDocument)
         EXPECT_TRUE(shell.Doc()->GetPathName().IsEmpty());
         EXPECT_TRUE(shell.app.GetRecentFileList().empty());
     }
+}
+
+// A document that outlived its frame is given a new one by Open; when the open
+// fails, that frame goes again and the document is left as it was.
+TEST_F(Documents, AFailedOpenLeavesNoNewFrameBehindForADocumentThatHadNone)
+{
+    CTestDoc* pDoc = shell.Doc();
+    shell.Frame()->DestroyWindow();
+    FlushDeferredDeletes();
+    ASSERT_TRUE(pDoc->GetViews().empty());
+    EXPECT_EQ(shell.app.GetFirstDocTemplate()->OpenDocumentFile(Path("missing.dat").c_str()), nullptr);
+    EXPECT_TRUE(pDoc->GetViews().empty()) << "a frame with a view of the document stayed";
+    FlushDeferredDeletes();
+    int frames = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        frames += CWnd::FromPeer(window) != nullptr;
+    EXPECT_EQ(frames, 0);
 }
 
 TEST_F(Documents, OnOpenDocumentOfAMissingFileIsFalse)

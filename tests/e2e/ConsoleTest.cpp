@@ -1,0 +1,176 @@
+// The options that answer on the terminal, run as from a terminal with no display.
+#include "ChildProcess.h"
+#include "OstrelSession.h"
+#include "PrivateDeviceTree.h"
+#include "SimulatorProcess.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // standard output and standard error, as a terminal shows them
+};
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A home without a port folder and a device tree of the test's own; the
+// program sees nothing of the machine's displays or devices.
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_scratch.path().empty());
+        ASSERT_FALSE(m_devices.Path().empty());
+        ASSERT_EQ(::mkdir(Home().c_str(), 0700), 0);
+    }
+
+    std::string Home() const { return m_scratch.path() + "/home"; }
+    std::string PortFolder() const { return Home() + "/.config/ostrel2/ports"; }
+
+    Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                const RunAs& user = {})
+    {
+        ChildLaunch launch;
+        // env takes out the test's own variables before it sets the run's.
+        launch.argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                       "-u", "XDG_SESSION_TYPE", "-u", "OSTREL2_PORTS",
+                       "HOME=" + Home(), "OSTREL2_DEVICES=" + m_devices.Path()};
+        if (!user.leakSuppressions.empty())
+            launch.argv.push_back("LSAN_OPTIONS=suppressions=" + user.leakSuppressions + ":print_suppressions=0");
+        launch.argv.insert(launch.argv.end(), environment.begin(), environment.end());
+        launch.argv.push_back(user.program.empty() ? std::string(OSTREL2_PATH) : user.program);
+        launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+        const std::string outputPath = m_scratch.path() + "/output-" + std::to_string(++m_runs);
+        launch.outputFile = outputPath;
+        launch.uid = user.uid;
+        launch.gid = user.gid;
+        Outcome outcome;
+        CChildProcess program;
+        if (!program.Start(launch) || !program.WaitForExit(20000))
+            return outcome;
+        outcome.status = program.exitStatus();
+        std::ifstream output(outputPath);
+        outcome.output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
+        return outcome;
+    }
+
+    TempFolder m_scratch;
+    PrivateDeviceTree m_devices;
+    SimulatorProcess m_board;
+    SimulatorProcess m_otherBoard;
+    int m_runs = 0;
+};
+
+TEST_F(ConsoleTest, VersionAndHelpAnswerWithoutADisplay)
+{
+    const struct {
+        const char* option;
+        const char* firstLine;
+    } cases[] = {
+        {"--version", "ostrel2 (Ostrel2) " OSTREL2_PROJECT_VERSION},
+        {"--help", "Usage: ostrel2 [FILE]"},
+    };
+    for (const auto& option : cases) {
+        const Outcome outcome = Run({option.option});
+        EXPECT_EQ(outcome.status, 0) << option.option << ":\n" << outcome.output;
+        const std::vector<std::string> lines = LinesOf(outcome.output);
+        ASSERT_FALSE(lines.empty()) << option.option;
+        EXPECT_EQ(lines[0], option.firstLine);
+    }
+}
+
+// An X display number that no server answers on this machine.
+std::string UnservedDisplay()
+{
+    for (int number = 571;; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (::access(socket.c_str(), F_OK) != 0 && ::access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) != 0)
+            return ":" + std::to_string(number);
+    }
+}
+
+TEST_F(ConsoleTest, WithoutAWindowSystemTheProgramSaysWhyInOneLineAndEnds)
+{
+    const std::string display = UnservedDisplay();
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+        std::string reason;
+    } cases[] = {
+        {"no DISPLAY", {}, "DISPLAY is not set"},
+        {"a DISPLAY that no server answers", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display},
+         "could not connect to display " + display},
+        {"a platform plugin that does not exist", {"QT_QPA_PLATFORM=no-such-platform", "DISPLAY=" + display},
+         "no-such-platform"},
+    };
+    for (const auto& run : cases) {
+        const Outcome outcome = Run({}, run.environment);
+        EXPECT_EQ(outcome.status, 1) << run.what << ":\n" << outcome.output;
+        const std::vector<std::string> lines = LinesOf(outcome.output);
+        ASSERT_EQ(lines.size(), 1u) << run.what << ":\n" << outcome.output;
+        EXPECT_EQ(lines[0].rfind("ostrel2: cannot open a window: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(run.reason), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(ConsoleTest, PortsListsANewUsersBoardAsComOneAndKeepsItWhenAnotherComes)
+{
+    const std::string board = m_devices.ByIdPath("usb-Zorvik_Board_0001-if00");
+    ASSERT_TRUE(m_board.StartAt(board, m_scratch.path() + "/board.log", {}));
+    const std::string device = std::filesystem::canonical(board).string();
+
+    Outcome outcome = Run({"--ports"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(LinesOf(outcome.output),
+              std::vector<std::string> {"COM1  " + PortFolder() + "/COM1 -> " + board + " (" + device +
+                                        "): you may open it"});
+
+    const std::string other = m_devices.ByIdPath("usb-Another-if00");
+    ASSERT_TRUE(m_otherBoard.StartAt(other, m_scratch.path() + "/other.log", {}));
+    outcome = Run({"--ports"});
+    const std::vector<std::string> lines = LinesOf(outcome.output);
+    ASSERT_EQ(lines.size(), 2u) << outcome.output;
+    EXPECT_EQ(lines[0].rfind("COM1  " + PortFolder() + "/COM1 -> " + board + " (", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("COM2  " + PortFolder() + "/COM2 -> " + other + " (", 0), 0u) << lines[1];
+}
+
+TEST_F(ConsoleTest, PortsTellsAUserOutsideTheDeviceGroupHowToGetIn)
+{
+    RunAs nobody;
+    const group* dialout = ::getgrnam("dialout");
+    if (::geteuid() != 0 || !dialout || !RunAsNobody(m_scratch.path(), nobody))
+        GTEST_SKIP() << "needs root and a group dialout, to run the program as \"nobody\" beside a device of that group";
+    const std::string board = m_devices.ByIdPath("usb-Zorvik_Board_0001-if00");
+    ASSERT_TRUE(m_board.StartAt(board, m_scratch.path() + "/board.log", {}));
+    const std::string device = std::filesystem::canonical(board).string();
+    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+    ASSERT_EQ(::chown(Home().c_str(), nobody.uid, nobody.gid), 0);
+    ASSERT_EQ(::chmod(m_devices.Path().c_str(), 0755), 0);
+
+    const Outcome outcome = Run({"--ports"}, {}, nobody);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(LinesOf(outcome.output),
+              std::vector<std::string> {"COM1  " + PortFolder() + "/COM1 -> " + board + " (" + device +
+                                        "): you may not open it (permission denied; add yourself to the dialout "
+                                        "group: sudo adduser $USER dialout, then log in again)"});
+}
+
+} // namespace
