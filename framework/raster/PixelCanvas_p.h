@@ -102,6 +102,22 @@ void CopyPixels(const PixelCanvas& dst, std::int64_t x, std::int64_t y, std::int
 void ScalePixels(const PixelCanvas& dst, const PixelCanvas& src, std::int64_t x, std::int64_t y, std::int64_t w,
                  std::int64_t h, int scale);
 
+// A rectangle of a bitmap: columns x..x+w-1 of rows y..y+h-1.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool IsEmpty() const { return w <= 0 || h <= 0; }
+};
+
+// The parts of box in view whose pixels differ from what shown holds for them,
+// where shown holds each view pixel as a scale x scale block (what
+// ScalePixels puts there). The parts are whole tiles of kChangeTileWidth x
+// kChangeTileRows, cut to box, and changed tiles side by side in one row of
+// tiles make one part; parts are listed top to bottom.
+inline constexpr int kChangeTileWidth = 32;
+inline constexpr int kChangeTileRows = 16;
+void FindChangedParts(const PixelCanvas& view, const PixelCanvas& shown, int scale, PixelBox box,
+                      std::vector<PixelBox>& parts);
+
 // Paints pixel wherever mask (one byte a pixel, non-zero = covered) is set, with
 // the mask's top-left corner at (x, y).
 void PaintMask(const PixelCanvas& canvas, std::int64_t x, std::int64_t y, const std::uint8_t* mask,

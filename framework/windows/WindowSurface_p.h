@@ -23,7 +23,9 @@ public:
     // unchanged they hold what was last shown. Empty (bits nullptr) when the
     // window has no size or the pixels cannot be had.
     virtual PixelCanvas Pixels() = 0;
-    // Shows columns x..x+w-1 of rows y..y+h-1 of the pixels on the window.
+    // Shows columns x..x+w-1 of rows y..y+h-1 of the pixels on the window: at
+    // once, or where the surface keeps to the screen's refresh, at its next
+    // refresh with whatever else was presented meanwhile.
     virtual void Present(int x, int y, int w, int h) = 0;
     virtual void EndPaint() = 0;
 };

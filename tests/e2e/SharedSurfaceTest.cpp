@@ -9,6 +9,8 @@
 #include "framework/windows/PainterSurface_p.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -101,6 +103,113 @@ TEST(SharedSurface, PutsTheCopiedPartOfThePictureWhereTheCopySaid)
         }
     }
     EXPECT_EQ(wrong, 0);
+    view.DestroyWindow();
+}
+
+// A picture of the whole view that changes a little from frame to frame: a
+// line that moves, a pixel that moves, and a box that comes and goes; the
+// rest stays. Each frame is kept to compare with the screen.
+class CSequenceView : public CView {
+public:
+    void OnDraw(CDC* pDC) override
+    {
+        CRect client;
+        GetClientRect(&client);
+        CDC memDC;
+        memDC.CreateCompatibleDC(pDC);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(pDC, client.right, client.bottom);
+        CBitmap* pOld = memDC.SelectObject(&bitmap);
+        CBrush background(RGB(20, 40, 90));
+        CBrush* pOldBrush = memDC.SelectObject(&background);
+        memDC.Rectangle(0, 0, client.right, client.bottom);
+        CPen pen(PS_SOLID, 1, RGB(32, 255, 64));
+        CPen* pOldPen = memDC.SelectObject(&pen);
+        memDC.MoveTo(frame % client.right, 0);
+        memDC.LineTo((frame * 3) % client.right, client.bottom);
+        memDC.MoveTo((frame * 7) % client.right, (frame * 5) % client.bottom);
+        memDC.LineTo((frame * 7) % client.right + 1, (frame * 5) % client.bottom);
+        if (frame % 3 == 0)
+            memDC.Rectangle(40, 30, 90, 60);
+        memDC.SelectObject(pOldPen);
+        pDC->BitBlt(0, 0, client.right, client.bottom, &memDC, 0, 0, SRCCOPY);
+        picture = QImage(client.right, client.bottom, QImage::Format_RGB32);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) {
+                const COLORREF c = memDC.GetPixel(x, y);
+                picture.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+            }
+        ++paints;
+        memDC.SelectObject(pOldBrush);
+        memDC.SelectObject(pOld);
+    }
+
+    int frame = 0;
+    int paints = 0;
+    QImage picture;
+};
+
+// The screen's pixels of the view, each compared with its block of the last picture.
+int WrongPixels(QWidget* peer, const QImage& picture)
+{
+    const QImage shown = peer->screen()->grabWindow(peer->winId()).toImage();
+    if (shown.size() != picture.size() * kScale)
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) | 0xFF000000u) != picture.pixel(x / kScale, y / kScale) && wrong++ < 5)
+                ADD_FAILURE() << "screen pixel (" << x << ", " << y << ")";
+    return wrong;
+}
+
+// Frames come faster than the screen refreshes, some shown and some replaced
+// before they are; when they stop, the screen holds the last one, exactly.
+TEST(SharedSurface, ShowsTheLastOfFramesFasterThanTheScreenExactly)
+{
+    CSequenceView view;
+    ASSERT_TRUE(view.Create(nullptr, CRect(0, 0, 200, 150)));
+    QWidget* peer = view.GetPeer();
+    ASSERT_TRUE(peer->testAttribute(Qt::WA_PaintOnScreen));
+    peer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(peer));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.paints > 0; }, 2000));
+    for (view.frame = 1; view.frame <= 40; ++view.frame) {
+        const int before = view.paints;
+        view.Invalidate(FALSE);
+        view.UpdateWindow();
+        EXPECT_EQ(view.paints, before + 1);
+        if (view.frame % 8 == 0)
+            QTest::qWait(25);  // a refresh passes: what is queued is shown
+    }
+    QTest::qWait(150);
+    EXPECT_EQ(WrongPixels(peer, view.picture), 0);
+    view.DestroyWindow();
+}
+
+// A window laid over the view and taken away again leaves the view's
+// picture behind, although the picture did not change.
+TEST(SharedSurface, ShowsThePictureAgainWhereAWindowLayOverIt)
+{
+    CSequenceView view;
+    ASSERT_TRUE(view.Create(nullptr, CRect(0, 0, 200, 150)));
+    QWidget* peer = view.GetPeer();
+    peer->move(100, 100);
+    peer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(peer));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.paints > 0; }, 2000));
+    QTest::qWait(100);
+    {
+        QWidget cover;
+        cover.setAutoFillBackground(true);
+        cover.setPalette(QPalette(QColor(200, 200, 200)));
+        cover.setGeometry(peer->geometry());
+        cover.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        QTest::qWait(100);
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(WrongPixels(peer, view.picture), 0);
     view.DestroyWindow();
 }
 

@@ -1,7 +1,10 @@
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -14,6 +17,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -108,6 +113,38 @@ int WholeScale(const QWidget& window)
 struct SharedMemorySurface::Connection {
     xcb_connection_t* xcb = nullptr;
     xcb_gcontext_t gc = 0;
+};
+
+// The window's native window tells when the server has lost what it showed
+// (another window lay over it, it was mapped anew). The view's pixels hold
+// the last picture, and that is put again whole, whether Qt asks the view
+// to paint or not.
+class SharedMemorySurface::ExposureWatch : public QObject {
+public:
+    explicit ExposureWatch(std::function<void()> shownLost) : m_shownLost(std::move(shownLost)) {}
+
+    void Watch(QWindow* window)
+    {
+        if (window == m_window)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        if (m_window)
+            m_window->installEventFilter(this);
+        m_shownLost();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose)
+            m_shownLost();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shownLost;
+    QPointer<QWindow> m_window;
 };
 
 struct SharedMemorySurface::Segment {
@@ -213,8 +250,21 @@ std::unique_ptr<SharedMemorySurface> SharedMemorySurface::Create(QWidget& window
 }
 
 SharedMemorySurface::SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection)
-    : m_window(window), m_connection(std::move(connection))
+    : m_window(window),
+      m_connection(std::move(connection)),
+      m_clock(MakeScreenRefreshClock(window)),
+      m_pacer(*m_clock, [this] { PutChanges(); }),
+      m_exposures(std::make_unique<ExposureWatch>([this] { ShowAgain(); }))
 {
+}
+
+void SharedMemorySurface::ShowAgain()
+{
+    m_bShownLost = true;
+    if (!m_segment || m_view.empty())
+        return;  // nothing drawn yet: the view's first paint shows it
+    const PixelCanvas view = ViewPixels();
+    Present(0, 0, view.width, view.height);
 }
 
 SharedMemorySurface::~SharedMemorySurface()
@@ -259,8 +309,9 @@ PixelCanvas SharedMemorySurface::Pixels()
                                                 .arg(m_window.devicePixelRatio()));
         return {};
     }
-    AwaitLastPresent();
+    m_exposures->Watch(m_window.windowHandle());
     if (!m_segment || m_segment->width != width * scale || m_segment->height != height * scale) {
+        AwaitLastPresent();
         m_segment.reset();
         Path refusal;
         m_segment = AttachSegment(m_connection->xcb, width * scale, height * scale, refusal);
@@ -269,16 +320,19 @@ PixelCanvas SharedMemorySurface::Pixels()
             SayThroughQt(refusal, SegmentRefusal(refusal, width * scale, height * scale));
             return {};
         }
+        m_bShownLost = true;
+        m_queued = {};
     }
     m_nScale = scale;
-    if (scale == 1) {
-        m_view.clear();
-        return SegmentPixels();
-    }
-    // The view's pixels are kept apart and widened into the segment as they are shown.
     if (m_view.size() != std::size_t(width) * std::size_t(height))
         m_view.assign(std::size_t(width) * std::size_t(height), 0);
-    return PixelCanvas{m_view.data(), width, height, width};
+    return ViewPixels();
+}
+
+PixelCanvas SharedMemorySurface::ViewPixels()
+{
+    const int width = m_segment->width / m_nScale;
+    return PixelCanvas{m_view.data(), width, m_segment->height / m_nScale, width};
 }
 
 PixelCanvas SharedMemorySurface::SegmentPixels() const
@@ -292,20 +346,46 @@ void SharedMemorySurface::Present(int x, int y, int w, int h)
     if (!m_segment || x < 0 || y < 0 || w <= 0 || h <= 0 || std::int64_t(x + w) * m_nScale > m_segment->width ||
         std::int64_t(y + h) * m_nScale > m_segment->height)
         return;
-    const auto window = static_cast<xcb_window_t>(m_window.internalWinId());
-    if (!window)
-        return;
-    if (m_nScale > 1) {
-        AwaitLastPresent();
-        const int viewWidth = m_segment->width / m_nScale;
-        ScalePixels(SegmentPixels(), PixelCanvas{m_view.data(), viewWidth, m_segment->height / m_nScale, viewWidth},
-                    x, y, w, h, m_nScale);
-        x *= m_nScale, y *= m_nScale, w *= m_nScale, h *= m_nScale;
+    if (m_queued.IsEmpty()) {
+        m_queued = PixelBox{x, y, w, h};
+    } else {
+        const int right = std::max(m_queued.x + m_queued.w, x + w);
+        const int bottom = std::max(m_queued.y + m_queued.h, y + h);
+        m_queued.x = std::min(m_queued.x, x);
+        m_queued.y = std::min(m_queued.y, y);
+        m_queued.w = right - m_queued.x;
+        m_queued.h = bottom - m_queued.y;
     }
+    m_pacer.Queue();
+}
+
+// Only the tiles that differ from what the window shows are written into
+// the shared pixels and put; all of the view when the server lost it.
+void SharedMemorySurface::PutChanges()
+{
+    const auto window = static_cast<xcb_window_t>(m_window.internalWinId());
+    if (!m_segment || m_queued.IsEmpty() || !window)
+        return;
+    AwaitLastPresent();
+    const PixelCanvas view = ViewPixels();
+    const PixelCanvas shown = SegmentPixels();
+    if (m_bShownLost)
+        m_parts.assign(1, PixelBox{0, 0, view.width, view.height});
+    else
+        FindChangedParts(view, shown, m_nScale, m_queued, m_parts);
+    m_queued = {};
+    m_bShownLost = false;
+    if (m_parts.empty())
+        return;
     xcb_connection_t* c = m_connection->xcb;
-    xcb_shm_put_image(c, window, m_connection->gc, std::uint16_t(m_segment->width), std::uint16_t(m_segment->height),
-                      std::int16_t(x), std::int16_t(y), std::uint16_t(w), std::uint16_t(h), std::int16_t(x),
-                      std::int16_t(y), kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment->id, 0);
+    const int r = m_nScale;
+    for (const PixelBox& part : m_parts) {
+        ScalePixels(shown, view, part.x, part.y, part.w, part.h, r);
+        xcb_shm_put_image(c, window, m_connection->gc, std::uint16_t(shown.width), std::uint16_t(shown.height),
+                          std::int16_t(part.x * r), std::int16_t(part.y * r), std::uint16_t(part.w * r),
+                          std::uint16_t(part.h * r), std::int16_t(part.x * r), std::int16_t(part.y * r), kDepth,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment->id, 0);
+    }
     m_lastPresentCheck = xcb_get_input_focus(c).sequence;
     xcb_flush(c);
 }

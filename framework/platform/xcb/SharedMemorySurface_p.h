@@ -2,9 +2,12 @@
 // A window's pixels in memory that it shares with the X server. A view draws
 // its picture straight into them and one request puts them on the screen: no
 // copy through Qt's backing store and no round trip to the server per frame,
-// which at a hundred frames a second is most of what a repaint costs. On a
+// which at a hundred frames a second is most of what a repaint costs. The
+// view draws into pixels of its own; they go to the screen at most once per
+// refresh, and only the parts that differ from what the window shows. On a
 // scaled screen each of the view's pixels is shown as a block of the screen's
 // (the screen's scale, a whole number); the view draws at its own size.
+#include "framework/windows/PresentPacer_p.h"
 #include "framework/windows/WindowSurface_p.h"
 
 #include <cstdint>
@@ -24,11 +27,11 @@ public:
 
     // Shared pixels need no painter: a paint can always start.
     bool BeginPaint() override { return true; }
-    // Pixels the server has read all it was asked to show from before: the
-    // shared ones themselves at a scale of 1, else the view's own.
+    // The view's own pixels, which hold the picture last presented.
     PixelCanvas Pixels() override;
-    // One request, sent at once; on a scaled screen the rectangle is widened
-    // into the shared pixels first.
+    // Shown at once when the screen has refreshed since the last picture
+    // shown, else at its next refresh together with any picture presented
+    // meanwhile.
     void Present(int x, int y, int w, int h) override;
     void EndPaint() override {}
 
@@ -41,13 +44,23 @@ public:
 private:
     struct Connection;
     SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection);
+    class ExposureWatch;
     void AwaitLastPresent();
+    PixelCanvas ViewPixels();
     PixelCanvas SegmentPixels() const;
+    void PutChanges();
+    void ShowAgain();
 
     QWidget& m_window;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Segment> m_segment;
-    std::vector<std::uint32_t> m_view;  // the view's pixels where the screen is scaled
+    std::unique_ptr<RefreshClock> m_clock;
+    PresentPacer m_pacer;
+    std::vector<std::uint32_t> m_view;  // the view's pixels; the segment holds what is shown
+    PixelBox m_queued;                  // presented and not yet shown
+    std::vector<PixelBox> m_parts;      // kept for the next frame's changes
+    std::unique_ptr<ExposureWatch> m_exposures;
+    bool m_bShownLost = true;           // the window shows nothing of the segment
     int m_nScale = 1;
     unsigned m_lastPresentCheck = 0;  // sequence of the request that follows the last put; 0: none
     bool m_bLost = false;

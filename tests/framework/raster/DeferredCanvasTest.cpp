@@ -306,3 +306,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScaledPixels,
                                          ScaleCase{"CutAtTheTargetsEdge", 2, 15, 9, 5, 3, 37, 23},
                                          ScaleCase{"BeyondTheView", 2, -3, -2, 40, 30, 40, 24}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What differs from the screen is found in whole tiles: every changed pixel
+// lies in a part, and no part holds a tile in which nothing changed.
+struct ChangeCase {
+    const char* name;
+    int scale;
+    std::vector<std::pair<int, int>> changed;  // view pixels that differ from the screen
+    int parts;  // side by side changed tiles make one part
+};
+
+class ChangedParts : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedParts, HoldEveryChangedPixelInTheTilesThatChanged)
+{
+    const ChangeCase& c = GetParam();
+    constexpr int kViewWidth = 100, kViewHeight = 40;
+    Pixels view(kViewWidth, kViewHeight);
+    Pixels shown(kViewWidth * c.scale, kViewHeight * c.scale);
+    ScalePixels(shown.canvas, view.canvas, 0, 0, kViewWidth, kViewHeight, c.scale);
+    for (auto [x, y] : c.changed)
+        view.data[std::size_t(y) * kViewWidth + x] ^= 0x00FFFFFFu;
+    std::vector<PixelBox> parts;
+    FindChangedParts(view.canvas, shown.canvas, c.scale, {0, 0, kViewWidth, kViewHeight}, parts);
+    EXPECT_EQ(int(parts.size()), c.parts);
+    const auto inPart = [&](int x, int y) {
+        for (const PixelBox& p : parts)
+            if (x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h)
+                return true;
+        return false;
+    };
+    for (auto [x, y] : c.changed)
+        EXPECT_TRUE(inPart(x, y)) << "(" << x << ", " << y << ") changed and is in no part";
+    for (const PixelBox& p : parts) {
+        for (int tx = p.x; tx < p.x + p.w; tx += kChangeTileWidth) {
+            bool tileChanged = false;
+            for (auto [x, y] : c.changed)
+                tileChanged |= x / kChangeTileWidth == tx / kChangeTileWidth && y / kChangeTileRows == p.y / kChangeTileRows;
+            EXPECT_TRUE(tileChanged) << "the tile at (" << tx << ", " << p.y << ") is put but did not change";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedParts,
+                         testing::Values(ChangeCase{"NothingAtOne", 1, {}, 0},
+                                         ChangeCase{"NothingAtTwo", 2, {}, 0},
+                                         ChangeCase{"OnePixelAtTheLastRowOfATile", 1, {{40, 15}}, 1},
+                                         ChangeCase{"TilesSideBySideAtTwo", 2, {{31, 3}, {32, 9}, {99, 39}}, 2},
+                                         ChangeCase{"TilesApartAtThree", 3, {{0, 0}, {70, 0}, {5, 20}}, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,44 @@
+#pragma once
+// When a window's pictures go to the screen: at most once per refresh of the
+// screen it is on, as a compositor shows them. A picture that comes within a
+// refresh of the last one shown waits for the next refresh, and a newer one
+// replaces it meanwhile; none waits longer than one refresh.
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+class RefreshClock {
+public:
+    using Time = std::chrono::nanoseconds;  // since any fixed start
+    virtual ~RefreshClock() = default;
+    virtual Time Now() const = 0;
+    // One call of wake at when or soon after; a later request replaces it.
+    virtual void WakeAt(Time when, std::function<void()> wake) = 0;
+    // The screen's refresh period.
+    virtual Time Period() const = 0;
+};
+
+// The steady clock and a Qt timer; the refresh of the screen a widget is on.
+std::unique_ptr<RefreshClock> MakeScreenRefreshClock(const QWidget& window);
+
+class PresentPacer {
+public:
+    // present puts the newest picture on the screen.
+    PresentPacer(RefreshClock& clock, std::function<void()> present);
+
+    // A new picture is ready: shown now when a refresh has passed since the
+    // last one shown, else at the next refresh.
+    void Queue();
+    bool HasQueued() const { return m_bQueued; }
+
+private:
+    void PresentInRefreshFrom(RefreshClock::Time due);
+
+    RefreshClock& m_clock;
+    std::function<void()> m_present;
+    RefreshClock::Time m_lastShown{};  // the start of the refresh last shown in
+    bool m_bShownOnce = false;
+    bool m_bQueued = false;
+};

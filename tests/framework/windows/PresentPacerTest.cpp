@@ -1,0 +1,102 @@
+// Pictures made faster than the screen refreshes reach it once per refresh,
+// each time the newest, none later than one refresh after it was made, and
+// the last one made is shown; slower pictures are each shown at once.
+#include "framework/windows/PresentPacer_p.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Time = RefreshClock::Time;
+
+class FakeRefreshClock : public RefreshClock {
+public:
+    explicit FakeRefreshClock(Time period) : m_period(period) {}
+    Time Now() const override { return m_now; }
+    void WakeAt(Time when, std::function<void()> wake) override { m_wake = Wake{when, std::move(wake)}; }
+    Time Period() const override { return m_period; }
+
+    // Lets time pass until then, waking whoever asked on the way; a timer
+    // fires up to lateness after the time asked for.
+    void RunUntil(Time then, Time lateness = 0ns)
+    {
+        while (m_wake && m_wake->when + lateness <= then) {
+            m_now = std::max(m_now, m_wake->when + lateness);
+            std::exchange(m_wake, std::nullopt)->call();
+        }
+        m_now = then;
+    }
+
+private:
+    struct Wake {
+        Time when;
+        std::function<void()> call;
+    };
+    Time m_period;
+    Time m_now = 1s;
+    std::optional<Wake> m_wake;
+};
+
+struct PaceCase {
+    const char* name;
+    Time tick;
+    Time refresh;
+    Time lateness;  // of the timer that wakes the pacer
+    int presentsPerSecond;
+};
+
+class Pacing : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(Pacing, ShowsTheNewestPictureOncePerRefreshAndTheLastOneMade)
+{
+    const PaceCase& c = GetParam();
+    FakeRefreshClock clock(c.refresh);
+    struct Shown {
+        Time at;
+        int picture;
+    };
+    std::vector<Shown> shown;
+    std::vector<Time> made;
+    PresentPacer pacer(clock, [&] { shown.push_back({clock.Now(), int(made.size()) - 1}); });
+
+    const Time start = clock.Now();
+    for (Time t = start; t < start + 1s; t += c.tick) {
+        clock.RunUntil(t, c.lateness);
+        made.push_back(t);
+        pacer.Queue();
+    }
+    clock.RunUntil(start + 2s, c.lateness);
+
+    EXPECT_NEAR(int(shown.size()), c.presentsPerSecond, 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().picture, int(made.size()) - 1) << "the last picture made is not shown";
+    EXPECT_FALSE(pacer.HasQueued());
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i].at - shown[i - 1].at, c.refresh - c.lateness) << "two pictures within one refresh";
+    // Every picture is shown, or replaced by a newer one that is shown, within
+    // a refresh (and the timer's lateness) of being made.
+    std::size_t next = 0;
+    for (int picture = 0; picture < int(made.size()); ++picture) {
+        while (next < shown.size() && shown[next].picture < picture)
+            ++next;
+        ASSERT_LT(next, shown.size());
+        EXPECT_LE(shown[next].at - made[std::size_t(picture)], c.refresh + c.lateness) << "picture " << picture;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, Pacing,
+    testing::Values(PaceCase{"TicksOf10msAt60Hz", 10ms, 16'666'667ns, 0ns, 60},
+                    PaceCase{"TicksOf10msAt60HzWithALateTimer", 10ms, 16'666'667ns, 900us, 60},
+                    PaceCase{"TicksOf10msAt60HzWithAVeryLateTimer", 10ms, 16'666'667ns, 6ms, 60},
+                    PaceCase{"TicksOf1msAt144Hz", 1ms, 6'944'444ns, 0ns, 144},
+                    PaceCase{"TicksOf50msAt60Hz", 50ms, 16'666'667ns, 0ns, 20},
+                    PaceCase{"TicksOf10msAt30Hz", 10ms, 33'333'333ns, 0ns, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
