@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const sigset_t waitMask = InstallStopHandlers();
-    CSimulatorRunner runner(options);
+    SimulatorRunner runner(options);
     if (!runner.Start(error)) {
         std::fprintf(stderr, "zorvik-sim: %s\n", error.c_str());
         return 1;
