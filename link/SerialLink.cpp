@@ -19,18 +19,15 @@ constexpr std::chrono::milliseconds kCloseSettleWait{1000};
 
 pollfd RequestRecord(int fd, short events)
 {
-    pollfd record {};
+    pollfd record{};
     record.fd = fd;
     record.events = events;
     return record;
 }
 
-} // namespace
+}  // namespace
 
-CSerialLink::CSerialLink()
-    : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound()
-{
-}
+CSerialLink::CSerialLink() : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound() {}
 
 CSerialLink::~CSerialLink()
 {
@@ -51,7 +48,7 @@ bool CSerialLink::Open(int port, int baudRate)
         PortDevice::CloseDescriptor(fd);
         return Refuse(OpenFailure::HeldByAnother(device));
     }
-    termios found {};
+    termios found{};
     if (!ApplyLineSettings(fd, baudRate, found)) {
         PortDevice::ReleaseExclusiveHold(fd);
         PortDevice::CloseDescriptor(fd);

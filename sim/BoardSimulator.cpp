@@ -9,19 +9,24 @@ namespace {
 constexpr std::uint8_t kIdentifyCommand = 0x64;
 constexpr std::uint8_t kSelectCommand = 0x63;
 constexpr std::uint8_t kSampleRequest = 0x61;
-constexpr int kBitsPerByte = 10;     // start bit, 8 data bits, stop bit
+constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int kUnpacedFloodBaud = 19200;
 constexpr int kFloodCatchUpBytes = 64;  // after a stall the flood resumes, it does not burst
 
 std::vector<std::uint8_t> IdentityAnswer(const SimulatorOptions& options)
 {
     switch (options.identity) {
-    case IdentityMode::Silent: return {};
-    case IdentityMode::WrongCase: return {'z', 'o', 'r', 'v', 'i', 'k', 0};
-    case IdentityMode::NoZero: return {'Z', 'o', 'r', 'v', 'i', 'k'};
-    case IdentityMode::Partial: return {'Z', 'o', 'r'};
+    case IdentityMode::Silent:
+        return {};
+    case IdentityMode::WrongCase:
+        return {'z', 'o', 'r', 'v', 'i', 'k', 0};
+    case IdentityMode::NoZero:
+        return {'Z', 'o', 'r', 'v', 'i', 'k'};
+    case IdentityMode::Partial:
+        return {'Z', 'o', 'r'};
     case IdentityMode::Normal:
-    case IdentityMode::Extra: break;
+    case IdentityMode::Extra:
+        break;
     }
     std::vector<std::uint8_t> answer{'Z', 'o', 'r', 'v', 'i', 'k', 0};
     if (options.identity == IdentityMode::Extra) {
@@ -51,10 +56,17 @@ void BoardSimulator::Receive(std::uint8_t byte, SimTime now)
         return;
     }
     switch (byte) {
-    case kIdentifyCommand: AnswerIdentify(now); break;
-    case kSelectCommand: m_awaitingChannel = true; break;
-    case kSampleRequest: AnswerSample(now); break;
-    default: break;  // the firmware ignores anything else
+    case kIdentifyCommand:
+        AnswerIdentify(now);
+        break;
+    case kSelectCommand:
+        m_awaitingChannel = true;
+        break;
+    case kSampleRequest:
+        AnswerSample(now);
+        break;
+    default:
+        break;  // the firmware ignores anything else
     }
 }
 
@@ -139,8 +151,7 @@ bool BoardSimulator::WantsHangup() const
 
 bool BoardSimulator::SampleLimitReached() const
 {
-    return m_options.hangupAfter >= 0 &&
-           m_samplesAnswered >= static_cast<std::uint32_t>(m_options.hangupAfter);
+    return m_options.hangupAfter >= 0 && m_samplesAnswered >= static_cast<std::uint32_t>(m_options.hangupAfter);
 }
 
 SimTime BoardSimulator::ByteTime() const

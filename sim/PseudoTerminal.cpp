@@ -64,8 +64,7 @@ bool PseudoTerminal::Open(bool makeRaw, std::string& error)
         return false;
     }
     char name[256];
-    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
-        ::ptsname_r(m_master, name, sizeof name) != 0) {
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 || ::ptsname_r(m_master, name, sizeof name) != 0) {
         error = Failure("cannot prepare the pseudo-terminal");
         Close();
         return false;
@@ -88,7 +87,7 @@ bool PseudoTerminal::Open(bool makeRaw, std::string& error)
 
 bool PseudoTerminal::LinkAt(const std::string& path, std::string& error)
 {
-    struct stat existing{};
+    struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
         error = path + " exists and is not a symbolic link; left as it is";
         return false;

@@ -67,8 +67,7 @@ int SimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atomi
             OfferFreshPortIfAbandoned(now);
         pollfd master{m_terminal.master(), 0, 0};
         if (!m_hungUp && WatchesMaster(now)) {
-            master.events = static_cast<short>((m_engine.WantsInput() ? POLLIN : 0) |
-                                               (m_outputBlocked ? POLLOUT : 0));
+            master.events = static_cast<short>((m_engine.WantsInput() ? POLLIN : 0) | (m_outputBlocked ? POLLOUT : 0));
         }
         const nfds_t watched = master.events != 0 ? 1 : 0;
         const std::optional<SimTime> wake = m_hungUp ? std::nullopt : WakeTime(now);

@@ -20,7 +20,7 @@ extern "C" void RequestStop(int)
 // can never slip in between checking the flag and going to sleep.
 sigset_t InstallStopHandlers()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
