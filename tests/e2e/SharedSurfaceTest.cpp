@@ -2,8 +2,8 @@
 // from shared memory, pixel for pixel where the copy put it.
 #include "XvfbServer.h"
 
-#include "framework/gdi/DC.h"
 #include "framework/docview/View.h"
+#include "framework/gdi/DC.h"
 
 #include <QApplication>
 #include <QPixmap>
