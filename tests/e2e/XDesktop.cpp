@@ -130,8 +130,20 @@ bool CXDesktop::PressKeys(const std::vector<std::string>& keys) const
     return Xdotool(args) == 0;
 }
 
+bool CXDesktop::PointerIsAt(int x, int y) const
+{
+    std::string output;
+    if (Xdotool({"getmouselocation", "--shell"}, &output) != 0)
+        return false;
+    return output.find("X=" + std::to_string(x) + "\n") != std::string::npos &&
+           output.find("Y=" + std::to_string(y) + "\n") != std::string::npos;
+}
+
 bool CXDesktop::MoveMouse(int x, int y) const
 {
+    // --sync waits for the pointer to move, which it never does when it is there already.
+    if (PointerIsAt(x, y))
+        return true;
     return Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}) == 0;
 }
 

@@ -34,6 +34,8 @@ public:
     // Key names as xdotool knows them ("alt+c", "Return", "Right").
     bool PressKeys(const std::vector<std::string>& keys) const;
     bool MoveMouse(int x, int y) const;
+    // Whether the pointer is at (x, y) on the screen now.
+    bool PointerIsAt(int x, int y) const;
 
     std::optional<CScreenshot> Capture() const;
 
