@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-BoardSession::BoardSession(CSerialLink& link) : m_link(link)
-{
-}
+BoardSession::BoardSession(CSerialLink& link) : m_link(link) {}
 
 IdentifyResult BoardSession::Identify()
 {
@@ -15,7 +13,7 @@ IdentifyResult BoardSession::Identify()
         return IdentifyResult::NoReply;
     // Only what is there now is read; anything beyond the limit stays
     // queued and is taken by later reads as samples.
-    std::array<unsigned char, kIdentifyReplyLimit> reply {};
+    std::array<unsigned char, kIdentifyReplyLimit> reply{};
     const int received = m_link.ReadBytes(reply.data(), kIdentifyReplyLimit);
     const bool complete = received >= static_cast<int>(kIdentificationAnswer.size());
     if (complete && std::equal(kIdentificationAnswer.begin(), kIdentificationAnswer.end(), reply.begin()))
@@ -44,7 +42,7 @@ bool BoardSession::RequestNewestSample(unsigned char& sample)
     SendSampleRequest();
     int left = m_link.BytesWaiting();
     bool received = false;
-    std::array<unsigned char, kStaleAnswerChunk> answers {};
+    std::array<unsigned char, kStaleAnswerChunk> answers{};
     while (left > 0) {
         const int got = m_link.ReadBytes(answers.data(), std::min(left, kStaleAnswerChunk));
         if (got <= 0)

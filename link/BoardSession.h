@@ -11,11 +11,10 @@ enum class IdentifyResult { NoReply, WrongReply, Identified };
 // the link it speaks through; keeps nothing between calls.
 class BoardSession {
 public:
-    static constexpr unsigned char kIdentifyCommand = 0x64;      // "d"
-    static constexpr unsigned char kSelectChannelCommand = 0x63; // "c"
-    static constexpr unsigned char kSampleRequest = 0x61;        // "a"
-    static constexpr std::array<unsigned char, 7> kIdentificationAnswer {
-        'Z', 'o', 'r', 'v', 'i', 'k', 0x00};
+    static constexpr unsigned char kIdentifyCommand = 0x64;       // "d"
+    static constexpr unsigned char kSelectChannelCommand = 0x63;  // "c"
+    static constexpr unsigned char kSampleRequest = 0x61;         // "a"
+    static constexpr std::array<unsigned char, 7> kIdentificationAnswer{'Z', 'o', 'r', 'v', 'i', 'k', 0x00};
     static constexpr std::chrono::milliseconds kIdentifyPause{500};
     static constexpr int kIdentifyReplyLimit = 50;
     static constexpr std::chrono::milliseconds kSamplePause{1};

@@ -77,7 +77,7 @@ std::string PermissionRemedy(const struct stat& info)
            ", then log in again";
 }
 
-} // namespace
+}  // namespace
 
 namespace DeviceFacts {
 
@@ -116,4 +116,4 @@ std::string AccessProblem(const std::string& path)
     return std::strerror(reason);
 }
 
-} // namespace DeviceFacts
+}  // namespace DeviceFacts

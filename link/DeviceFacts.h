@@ -14,4 +14,4 @@ std::string ProductName(const std::string& devicePath, const std::string& sysfsR
 // about it (the dialout group, as a rule); empty when the user may.
 std::string AccessProblem(const std::string& path);
 
-} // namespace DeviceFacts
+}  // namespace DeviceFacts

@@ -23,8 +23,8 @@ std::optional<int> UartTypeFromSysfs(const std::string& path)
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
         return std::nullopt;
-    const std::string attribute = "/sys/dev/char/" + std::to_string(major(info.st_rdev)) + ":" +
-                                  std::to_string(minor(info.st_rdev)) + "/type";
+    const std::string attribute =
+        "/sys/dev/char/" + std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev)) + "/type";
     std::ifstream file(attribute);
     int type = 0;
     if (!(file >> type))
@@ -40,7 +40,7 @@ std::optional<int> UartTypeFromDriver(const std::string& path)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return std::nullopt;
-    serial_struct serial {};
+    serial_struct serial{};
     const bool known = ioctl(fd, TIOCGSERIAL, &serial) == 0;
     close(fd);
     if (!known)
@@ -48,7 +48,7 @@ std::optional<int> UartTypeFromDriver(const std::string& path)
     return serial.type;
 }
 
-} // namespace
+}  // namespace
 
 namespace DeviceTree {
 
@@ -88,4 +88,4 @@ std::vector<std::string> ByIdDevices()
     return devices;
 }
 
-} // namespace DeviceTree
+}  // namespace DeviceTree

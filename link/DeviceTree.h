@@ -23,4 +23,4 @@ bool IsUart(const std::string& path);
 // from the device itself and survive unplugging and other devices.
 std::vector<std::string> ByIdDevices();
 
-} // namespace DeviceTree
+}  // namespace DeviceTree

@@ -48,11 +48,10 @@ bool WriteSettings(int fd, const termios& settings)
 // XON/XOFF (Linux turns XON/XOFF on for a new terminal).
 void MakeBinaryClean(termios& settings)
 {
-    settings.c_iflag &= ~(IGNBRK | BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK
-                          | IXON | IXOFF | IXANY | IUCLC | IMAXBEL);
+    settings.c_iflag &=
+        ~(IGNBRK | BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | IXON | IXOFF | IXANY | IUCLC | IMAXBEL);
     settings.c_oflag &= ~(OPOST | ONLCR | OCRNL | ONOCR | ONLRET | OLCUC);
-    settings.c_lflag &= ~(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOPRT
-                          | ECHOKE | ISIG | IEXTEN | XCASE);
+    settings.c_lflag &= ~(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOPRT | ECHOKE | ISIG | IEXTEN | XCASE);
     settings.c_cflag |= CREAD | CLOCAL;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
@@ -69,15 +68,14 @@ void SetRateAndDataBits(termios& settings, speed_t code)
 // the board is read back.
 bool TookEffect(int fd, speed_t code)
 {
-    termios now {};
+    termios now{};
     if (!ReadSettings(fd, now))
         return false;
-    return cfgetospeed(&now) == code && (now.c_cflag & CSIZE) == CS8
-        && (now.c_lflag & (ICANON | ECHO | ISIG)) == 0
-        && (now.c_iflag & (IXON | IXOFF)) == 0 && (now.c_oflag & OPOST) == 0;
+    return cfgetospeed(&now) == code && (now.c_cflag & CSIZE) == CS8 && (now.c_lflag & (ICANON | ECHO | ISIG)) == 0 &&
+           (now.c_iflag & (IXON | IXOFF)) == 0 && (now.c_oflag & OPOST) == 0;
 }
 
-} // namespace
+}  // namespace
 
 bool ApplyLineSettings(int fd, int baudRate, termios& found)
 {

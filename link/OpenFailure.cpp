@@ -33,14 +33,15 @@ bool IsOurTerminal(const std::string& path)
     const int own = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (own < 0)
         return false;
-    struct stat ours {}, theirs {};
+    struct stat ours {};
+    struct stat theirs {};
     const bool same = fstat(own, &ours) == 0 && stat(path.c_str(), &theirs) == 0 && S_ISCHR(theirs.st_mode) &&
                       ours.st_rdev == theirs.st_rdev;
     close(own);
     return same;
 }
 
-} // namespace
+}  // namespace
 
 namespace OpenFailure {
 
@@ -93,4 +94,4 @@ std::string LineSettingsRefused(const std::string& path, int baudRate)
     return Named(path) + " refused the line settings (" + std::to_string(baudRate) + " baud, 8 data bits)";
 }
 
-} // namespace OpenFailure
+}  // namespace OpenFailure

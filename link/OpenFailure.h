@@ -20,4 +20,4 @@ std::string HeldByAnother(const std::string& path);
 // The device did not take the line settings.
 std::string LineSettingsRefused(const std::string& path, int baudRate);
 
-} // namespace OpenFailure
+}  // namespace OpenFailure

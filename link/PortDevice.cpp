@@ -52,7 +52,7 @@ bool MarkedExclusiveByAnother(int fd)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool TakeExclusiveHold(int fd)
 {
@@ -103,8 +103,7 @@ int QueuedInputCount(int fd)
 bool WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         request.revents = 0;
@@ -120,4 +119,4 @@ bool WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadl
     }
 }
 
-} // namespace PortDevice
+}  // namespace PortDevice

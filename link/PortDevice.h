@@ -38,4 +38,4 @@ int QueuedInputCount(int fd);
 // and on a line that has hung up or failed, which will never become ready.
 bool WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadline);
 
-} // namespace PortDevice
+}  // namespace PortDevice

@@ -29,7 +29,7 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
-} // namespace
+}  // namespace
 
 namespace PortEntries {
 
@@ -93,4 +93,4 @@ AddResult AddLink(const std::string& folder, int port, const std::string& target
     return AddResult::Failed;
 }
 
-} // namespace PortEntries
+}  // namespace PortEntries

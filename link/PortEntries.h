@@ -31,4 +31,4 @@ enum class AddResult { Added, Taken, Failed };
 // when there is one already (another program may have just made it).
 AddResult AddLink(const std::string& folder, int port, const std::string& target, std::string& why);
 
-} // namespace PortEntries
+}  // namespace PortEntries

@@ -34,12 +34,12 @@ std::string HomeDirectory()
         return home;
     const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     int result = 0;
     for (;;) {
         result = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (result == ERANGE && buffer.size() < (size_t {1} << 20))
+        if (result == ERANGE && buffer.size() < (size_t{1} << 20))
             buffer.resize(buffer.size() * 2);
         else if (result != EINTR)
             break;
@@ -91,7 +91,8 @@ void WarnOnce(const std::string& text)
 
 bool SameFile(const std::string& first, const std::string& second)
 {
-    struct stat a {}, b {};
+    struct stat a {};
+    struct stat b {};
     return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
@@ -110,8 +111,7 @@ struct MapState {
     {
         for (int port = kLowestPort; port <= kHighestPort; ++port) {
             const std::string& own = runOnly->targets[port];
-            if (entries[port] && (*entries[port] == device ||
-                                  SameFile(PortEntries::EntryPath(folder, port), device)))
+            if (entries[port] && (*entries[port] == device || SameFile(PortEntries::EntryPath(folder, port), device)))
                 return true;
             if (!own.empty() && (own == device || SameFile(own, device)))
                 return true;
@@ -203,7 +203,7 @@ PortMapping MappingOf(const MapState& state, int port)
     return PortMapping{port, std::string(), device, device};
 }
 
-} // namespace
+}  // namespace
 
 // An empty result means there is no folder to look in at all.
 std::string PortFolderPath()

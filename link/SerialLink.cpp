@@ -19,18 +19,15 @@ constexpr std::chrono::milliseconds kCloseSettleWait{1000};
 
 pollfd RequestRecord(int fd, short events)
 {
-    pollfd record {};
+    pollfd record{};
     record.fd = fd;
     record.events = events;
     return record;
 }
 
-} // namespace
+}  // namespace
 
-CSerialLink::CSerialLink()
-    : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound()
-{
-}
+CSerialLink::CSerialLink() : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound() {}
 
 CSerialLink::~CSerialLink()
 {
@@ -51,7 +48,7 @@ bool CSerialLink::Open(int port, int baudRate)
         PortDevice::CloseDescriptor(fd);
         return Refuse(OpenFailure::HeldByAnother(device));
     }
-    termios found {};
+    termios found{};
     if (!ApplyLineSettings(fd, baudRate, found)) {
         PortDevice::ReleaseExclusiveHold(fd);
         PortDevice::CloseDescriptor(fd);
@@ -83,7 +80,7 @@ bool CSerialLink::Refuse(std::string reason)
 
 bool CSerialLink::Close()
 {
-    if (!m_isOpen || m_port < 0)
+    if (!m_isOpen)
         return true;
     // The last command written should still reach the board, but a board
     // holding the line back must not keep the close waiting for long.
@@ -106,41 +103,41 @@ bool CSerialLink::IsOpen() const
 
 int CSerialLink::WriteBytes(const unsigned char* data, int count)
 {
-    if (!m_isOpen || m_port < 0 || count <= 0 || data == nullptr)
+    if (!m_isOpen || count <= 0 || data == nullptr)
         return 0;
     for (int index = 0; index < count; ++index)
         WriteByte(data[index]);
     return count;
 }
 
-// Never reports failure: a byte the line refuses, or cannot take within the
+// Nothing to report: a byte the line refuses, or cannot take within the
 // wait, shows to the caller only as a missing answer from the board.
-bool CSerialLink::WriteByte(unsigned char value)
+void CSerialLink::WriteByte(unsigned char value)
 {
     const auto deadline = std::chrono::steady_clock::now() + kByteWriteWait;
     for (;;) {
         const ssize_t written = write(m_port, &value, 1);
         if (written == 1)
-            return true;
+            return;
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return true;
+            return;
         if (!PortDevice::WaitUntilReady(m_writeRequest, deadline))
-            return true;
+            return;
     }
 }
 
 int CSerialLink::BytesWaiting()
 {
-    if (!m_isOpen || m_port < 0)
+    if (!m_isOpen)
         return 0;
     return PortDevice::QueuedInputCount(m_port);
 }
 
 int CSerialLink::ReadBytes(unsigned char* buffer, int limit)
 {
-    if (!m_isOpen || m_port < 0)
+    if (!m_isOpen)
         return 0;
     const int waiting = PortDevice::QueuedInputCount(m_port);
     if (waiting == 0 || limit <= 0 || buffer == nullptr)

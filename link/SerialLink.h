@@ -21,6 +21,7 @@ public:
     // Why the last Open failed, in one line that names the port's entry and
     // device; empty after an Open that succeeded.
     const std::string& OpenFailure() const;
+    // true, whether or not the link was open.
     bool Close();
     bool IsOpen() const;
 
@@ -31,13 +32,13 @@ public:
     int ReadBytes(unsigned char* buffer, int limit);
 
 private:
-    bool WriteByte(unsigned char value);
+    void WriteByte(unsigned char value);
     bool Refuse(std::string reason);
 
-    int m_port;              // the open port's descriptor; -1 while closed
-    pollfd m_readRequest;    // what every read waits on
-    pollfd m_writeRequest;   // what every write waits on
-    bool m_isOpen;
-    termios m_lineFound;     // the port's settings before Open, put back by Close
+    int m_port;                 // the open port's descriptor, valid exactly while m_isOpen; -1 while closed
+    pollfd m_readRequest;       // what every read waits on
+    pollfd m_writeRequest;      // what every write waits on
+    bool m_isOpen;              // set by Open, cleared by Close with m_port: the one test of openness
+    termios m_lineFound;        // the port's settings before Open, put back by Close
     std::string m_openFailure;  // why the last Open failed
 };

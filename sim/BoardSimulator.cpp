@@ -9,19 +9,24 @@ namespace {
 constexpr std::uint8_t kIdentifyCommand = 0x64;
 constexpr std::uint8_t kSelectCommand = 0x63;
 constexpr std::uint8_t kSampleRequest = 0x61;
-constexpr int kBitsPerByte = 10;     // start bit, 8 data bits, stop bit
+constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int kUnpacedFloodBaud = 19200;
 constexpr int kFloodCatchUpBytes = 64;  // after a stall the flood resumes, it does not burst
 
 std::vector<std::uint8_t> IdentityAnswer(const SimulatorOptions& options)
 {
     switch (options.identity) {
-    case IdentityMode::Silent: return {};
-    case IdentityMode::WrongCase: return {'z', 'o', 'r', 'v', 'i', 'k', 0};
-    case IdentityMode::NoZero: return {'Z', 'o', 'r', 'v', 'i', 'k'};
-    case IdentityMode::Partial: return {'Z', 'o', 'r'};
+    case IdentityMode::Silent:
+        return {};
+    case IdentityMode::WrongCase:
+        return {'z', 'o', 'r', 'v', 'i', 'k', 0};
+    case IdentityMode::NoZero:
+        return {'Z', 'o', 'r', 'v', 'i', 'k'};
+    case IdentityMode::Partial:
+        return {'Z', 'o', 'r'};
     case IdentityMode::Normal:
-    case IdentityMode::Extra: break;
+    case IdentityMode::Extra:
+        break;
     }
     std::vector<std::uint8_t> answer{'Z', 'o', 'r', 'v', 'i', 'k', 0};
     if (options.identity == IdentityMode::Extra) {
@@ -38,9 +43,9 @@ SimTime ByteTimeAt(int baud)
 
 }  // namespace
 
-CBoardSimulator::CBoardSimulator(const SimulatorOptions& options) : m_options(options) {}
+BoardSimulator::BoardSimulator(const SimulatorOptions& options) : m_options(options) {}
 
-void CBoardSimulator::Receive(std::uint8_t byte, SimTime now)
+void BoardSimulator::Receive(std::uint8_t byte, SimTime now)
 {
     if (!WantsInput())
         return;
@@ -51,20 +56,27 @@ void CBoardSimulator::Receive(std::uint8_t byte, SimTime now)
         return;
     }
     switch (byte) {
-    case kIdentifyCommand: AnswerIdentify(now); break;
-    case kSelectCommand: m_awaitingChannel = true; break;
-    case kSampleRequest: AnswerSample(now); break;
-    default: break;  // the firmware ignores anything else
+    case kIdentifyCommand:
+        AnswerIdentify(now);
+        break;
+    case kSelectCommand:
+        m_awaitingChannel = true;
+        break;
+    case kSampleRequest:
+        AnswerSample(now);
+        break;
+    default:
+        break;  // the firmware ignores anything else
     }
 }
 
-void CBoardSimulator::AnswerIdentify(SimTime now)
+void BoardSimulator::AnswerIdentify(SimTime now)
 {
     m_identifyReceived = true;
     Schedule(IdentityAnswer(m_options), now, false);
 }
 
-void CBoardSimulator::AnswerSample(SimTime now)
+void BoardSimulator::AnswerSample(SimTime now)
 {
     if (m_options.identity == IdentityMode::Silent || SampleLimitReached())
         return;
@@ -72,7 +84,7 @@ void CBoardSimulator::AnswerSample(SimTime now)
     ++m_samplesAnswered;
 }
 
-void CBoardSimulator::Schedule(const std::vector<std::uint8_t>& bytes, SimTime requestTime, bool isSample)
+void BoardSimulator::Schedule(const std::vector<std::uint8_t>& bytes, SimTime requestTime, bool isSample)
 {
     const SimTime late = std::chrono::milliseconds(m_options.lateMs);
     SimTime onLine = std::max(requestTime, m_lineFree);
@@ -83,7 +95,7 @@ void CBoardSimulator::Schedule(const std::vector<std::uint8_t>& bytes, SimTime r
     m_lineFree = onLine;
 }
 
-void CBoardSimulator::TakeDue(SimTime now, std::vector<std::uint8_t>& out)
+void BoardSimulator::TakeDue(SimTime now, std::vector<std::uint8_t>& out)
 {
     while (!m_pending.empty() && m_pending.front().release <= now) {
         if (m_pending.front().isSample)
@@ -94,13 +106,13 @@ void CBoardSimulator::TakeDue(SimTime now, std::vector<std::uint8_t>& out)
     SendFlood(now, out);
 }
 
-SimTime CBoardSimulator::FloodStart() const
+SimTime BoardSimulator::FloodStart() const
 {
     return std::max(m_floodNext, m_options.baud > 0 ? m_lineFree : SimTime{0});
 }
 
 // Unrequested readings of the current channel fill the line whenever it is idle.
-void CBoardSimulator::SendFlood(SimTime now, std::vector<std::uint8_t>& out)
+void BoardSimulator::SendFlood(SimTime now, std::vector<std::uint8_t>& out)
 {
     if (!m_options.flood || !m_identifyReceived || WantsHangup())
         return;
@@ -115,7 +127,7 @@ void CBoardSimulator::SendFlood(SimTime now, std::vector<std::uint8_t>& out)
         m_lineFree = std::max(m_lineFree, next);
 }
 
-std::optional<SimTime> CBoardSimulator::NextRelease() const
+std::optional<SimTime> BoardSimulator::NextRelease() const
 {
     std::optional<SimTime> next;
     if (!m_pending.empty())
@@ -127,28 +139,27 @@ std::optional<SimTime> CBoardSimulator::NextRelease() const
     return next;
 }
 
-bool CBoardSimulator::WantsInput() const
+bool BoardSimulator::WantsInput() const
 {
     return !m_stoppedReading;
 }
 
-bool CBoardSimulator::WantsHangup() const
+bool BoardSimulator::WantsHangup() const
 {
     return m_options.hangupAfter >= 0 && m_samplesSent >= static_cast<std::uint32_t>(m_options.hangupAfter);
 }
 
-bool CBoardSimulator::SampleLimitReached() const
+bool BoardSimulator::SampleLimitReached() const
 {
-    return m_options.hangupAfter >= 0 &&
-           m_samplesAnswered >= static_cast<std::uint32_t>(m_options.hangupAfter);
+    return m_options.hangupAfter >= 0 && m_samplesAnswered >= static_cast<std::uint32_t>(m_options.hangupAfter);
 }
 
-SimTime CBoardSimulator::ByteTime() const
+SimTime BoardSimulator::ByteTime() const
 {
     return m_options.baud > 0 ? ByteTimeAt(m_options.baud) : SimTime{0};
 }
 
-SimTime CBoardSimulator::FloodByteTime() const
+SimTime BoardSimulator::FloodByteTime() const
 {
     return ByteTimeAt(m_options.baud > 0 ? m_options.baud : kUnpacedFloodBaud);
 }

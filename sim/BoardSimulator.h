@@ -14,9 +14,9 @@ using SimTime = std::chrono::nanoseconds;
 // The board's side of the protocol, without any device: it is fed the bytes
 // the host sent, with the time each was read, and hands out the answer bytes
 // once the line would have carried them (10 bit times a byte at the baud rate).
-class CBoardSimulator {
+class BoardSimulator {
 public:
-    explicit CBoardSimulator(const SimulatorOptions& options);
+    explicit BoardSimulator(const SimulatorOptions& options);
 
     void Receive(std::uint8_t byte, SimTime now);
 

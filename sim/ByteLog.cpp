@@ -6,13 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-CByteLog::~CByteLog()
+ByteLog::~ByteLog()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-bool CByteLog::Open(const std::string& path, std::string& error)
+bool ByteLog::Open(const std::string& path, std::string& error)
 {
     if (path.empty())
         return true;
@@ -26,7 +26,7 @@ bool CByteLog::Open(const std::string& path, std::string& error)
     return true;
 }
 
-void CByteLog::Record(std::uint8_t byte, SimTime at)
+void ByteLog::Record(std::uint8_t byte, SimTime at)
 {
     if (m_fd < 0)
         return;

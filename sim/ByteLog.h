@@ -7,12 +7,12 @@
 
 // One line per byte received from the host: "<microseconds> 0x<hex>", written
 // straight to the file so that a reader sees each line as soon as it happens.
-class CByteLog {
+class ByteLog {
 public:
-    CByteLog() = default;
-    CByteLog(const CByteLog&) = delete;
-    CByteLog& operator=(const CByteLog&) = delete;
-    ~CByteLog();
+    ByteLog() = default;
+    ByteLog(const ByteLog&) = delete;
+    ByteLog& operator=(const ByteLog&) = delete;
+    ~ByteLog();
 
     // An empty path means no log.
     bool Open(const std::string& path, std::string& error);

@@ -50,12 +50,12 @@ void CloseFd(int& fd)
 
 }  // namespace
 
-CPseudoTerminal::~CPseudoTerminal()
+PseudoTerminal::~PseudoTerminal()
 {
     Close();
 }
 
-bool CPseudoTerminal::Open(bool makeRaw, std::string& error)
+bool PseudoTerminal::Open(bool makeRaw, std::string& error)
 {
     m_makeRaw = makeRaw;
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -64,8 +64,7 @@ bool CPseudoTerminal::Open(bool makeRaw, std::string& error)
         return false;
     }
     char name[256];
-    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
-        ::ptsname_r(m_master, name, sizeof name) != 0) {
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 || ::ptsname_r(m_master, name, sizeof name) != 0) {
         error = Failure("cannot prepare the pseudo-terminal");
         Close();
         return false;
@@ -86,9 +85,9 @@ bool CPseudoTerminal::Open(bool makeRaw, std::string& error)
     return true;
 }
 
-bool CPseudoTerminal::LinkAt(const std::string& path, std::string& error)
+bool PseudoTerminal::LinkAt(const std::string& path, std::string& error)
 {
-    struct stat existing{};
+    struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
         error = path + " exists and is not a symbolic link; left as it is";
         return false;
@@ -110,7 +109,7 @@ bool CPseudoTerminal::LinkAt(const std::string& path, std::string& error)
     return true;
 }
 
-bool CPseudoTerminal::AbandonedWhileExclusive() const
+bool PseudoTerminal::AbandonedWhileExclusive() const
 {
     int exclusive = 0;
     if (m_slave < 0 || ::ioctl(m_slave, TIOCGEXCL, &exclusive) != 0 || exclusive == 0)
@@ -121,13 +120,13 @@ bool CPseudoTerminal::AbandonedWhileExclusive() const
     return true;
 }
 
-bool CPseudoTerminal::Renew(std::string& error)
+bool PseudoTerminal::Renew(std::string& error)
 {
     if (m_linkPath.empty()) {
         error = "no link to put a fresh pseudo-terminal under";
         return false;
     }
-    CPseudoTerminal fresh;
+    PseudoTerminal fresh;
     if (!fresh.Open(m_makeRaw, error) || !fresh.LinkAt(m_linkPath, error))
         return false;
     std::swap(m_master, fresh.m_master);
@@ -137,7 +136,7 @@ bool CPseudoTerminal::Renew(std::string& error)
 }
 
 // Another simulator may have taken the path over since; its link is not ours to remove.
-void CPseudoTerminal::RemoveLink()
+void PseudoTerminal::RemoveLink()
 {
     if (m_linkPath.empty())
         return;
@@ -148,14 +147,14 @@ void CPseudoTerminal::RemoveLink()
     m_linkPath.clear();
 }
 
-void CPseudoTerminal::Close()
+void PseudoTerminal::Close()
 {
     RemoveLink();
     CloseFd(m_slave);
     CloseFd(m_master);
 }
 
-std::size_t CPseudoTerminal::BytesUnread() const
+std::size_t PseudoTerminal::BytesUnread() const
 {
     int count = 0;
     if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &count) != 0 || count < 0)

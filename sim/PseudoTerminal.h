@@ -6,12 +6,12 @@
 // A pseudo-terminal whose slave stands in for the board's serial port. The
 // simulator keeps one descriptor on the slave itself, so a host that closes
 // and reopens the port never leaves the master without a slave.
-class CPseudoTerminal {
+class PseudoTerminal {
 public:
-    CPseudoTerminal() = default;
-    CPseudoTerminal(const CPseudoTerminal&) = delete;
-    CPseudoTerminal& operator=(const CPseudoTerminal&) = delete;
-    ~CPseudoTerminal();
+    PseudoTerminal() = default;
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    ~PseudoTerminal();
 
     // makeRaw: a binary-clean line; otherwise the kernel's settings for a new terminal stay.
     bool Open(bool makeRaw, std::string& error);

@@ -39,8 +39,8 @@ struct OptionParser {
         if (!TakeValue(name, text))
             return false;
         if (!ParseCount(text, maximum, value)) {
-            error = "option " + name + " needs a whole number from 0 to " + std::to_string(maximum) +
-                    ", not '" + text + "'";
+            error = "option " + name + " needs a whole number from 0 to " + std::to_string(maximum) + ", not '" + text +
+                    "'";
             return false;
         }
         return true;
@@ -54,23 +54,50 @@ struct OptionParser {
 
     bool ParseOne(const std::string& arg)
     {
-        if (arg == "--link") return TakeValue(arg, options.linkPath);
-        if (arg == "--log") return TakeValue(arg, options.logPath);
-        if (arg == "--baud") return TakeCount(arg, 4000000, options.baud);
-        if (arg == "--late") return TakeCount(arg, 60000, options.lateMs);
-        if (arg == "--latency") return TakeCount(arg, 60000, options.latencyMs);
-        if (arg == "--hangup-after") return TakeCount(arg, INT_MAX, options.hangupAfter);
+        if (arg == "--link")
+            return TakeValue(arg, options.linkPath);
+        if (arg == "--log")
+            return TakeValue(arg, options.logPath);
+        if (arg == "--baud")
+            return TakeCount(arg, 4000000, options.baud);
+        if (arg == "--late")
+            return TakeCount(arg, 60000, options.lateMs);
+        if (arg == "--latency")
+            return TakeCount(arg, 60000, options.latencyMs);
+        if (arg == "--hangup-after")
+            return TakeCount(arg, INT_MAX, options.hangupAfter);
         if (arg == "--extra") {
             SetIdentity(IdentityMode::Extra);
             return TakeCount(arg, 100000, options.extraBytes);
         }
-        if (arg == "--kernel-defaults") { options.kernelDefaults = true; return true; }
-        if (arg == "--stop-reading") { options.stopReading = true; return true; }
-        if (arg == "--flood") { options.flood = true; return true; }
-        if (arg == "--silent") { SetIdentity(IdentityMode::Silent); return true; }
-        if (arg == "--wrong-case") { SetIdentity(IdentityMode::WrongCase); return true; }
-        if (arg == "--no-zero") { SetIdentity(IdentityMode::NoZero); return true; }
-        if (arg == "--partial") { SetIdentity(IdentityMode::Partial); return true; }
+        if (arg == "--kernel-defaults") {
+            options.kernelDefaults = true;
+            return true;
+        }
+        if (arg == "--stop-reading") {
+            options.stopReading = true;
+            return true;
+        }
+        if (arg == "--flood") {
+            options.flood = true;
+            return true;
+        }
+        if (arg == "--silent") {
+            SetIdentity(IdentityMode::Silent);
+            return true;
+        }
+        if (arg == "--wrong-case") {
+            SetIdentity(IdentityMode::WrongCase);
+            return true;
+        }
+        if (arg == "--no-zero") {
+            SetIdentity(IdentityMode::NoZero);
+            return true;
+        }
+        if (arg == "--partial") {
+            SetIdentity(IdentityMode::Partial);
+            return true;
+        }
         error = "unknown option '" + arg + "'";
         return false;
     }
@@ -95,8 +122,7 @@ struct OptionParser {
 
 }  // namespace
 
-bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOptions& options,
-                           std::string& error)
+bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOptions& options, std::string& error)
 {
     options = SimulatorOptions{};
     error.clear();

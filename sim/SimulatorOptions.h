@@ -29,7 +29,6 @@ struct SimulatorOptions {
 
 // Reads the command line (without the program name). On failure returns false
 // and puts a message for the user in `error`.
-bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOptions& options,
-                           std::string& error);
+bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOptions& options, std::string& error);
 
 std::string SimulatorUsage();

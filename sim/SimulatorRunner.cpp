@@ -25,37 +25,37 @@ timespec ToTimespec(SimTime span)
 
 }  // namespace
 
-CSimulatorRunner::CSimulatorRunner(const SimulatorOptions& options)
+SimulatorRunner::SimulatorRunner(const SimulatorOptions& options)
     : m_options(options), m_engine(options), m_start(std::chrono::steady_clock::now())
 {
 }
 
-bool CSimulatorRunner::Start(std::string& error)
+bool SimulatorRunner::Start(std::string& error)
 {
     return m_log.Open(m_options.logPath, error) && m_terminal.Open(!m_options.kernelDefaults, error) &&
            m_terminal.LinkAt(m_options.linkPath, error);
 }
 
-SimTime CSimulatorRunner::Now() const
+SimTime SimulatorRunner::Now() const
 {
     return std::chrono::duration_cast<SimTime>(std::chrono::steady_clock::now() - m_start);
 }
 
 // With --latency the line is handed on as a USB serial adapter hands on what it
 // received: held, then passed on all together at each tick of its own clock.
-SimTime CSimulatorRunner::LastHandOver(SimTime now) const
+SimTime SimulatorRunner::LastHandOver(SimTime now) const
 {
     const SimTime period = std::chrono::milliseconds(m_options.latencyMs);
     return period.count() > 0 ? now - now % period : now;
 }
 
-SimTime CSimulatorRunner::HandOverOf(SimTime due) const
+SimTime SimulatorRunner::HandOverOf(SimTime due) const
 {
     const SimTime last = LastHandOver(due);
     return last == due ? due : last + std::chrono::milliseconds(m_options.latencyMs);
 }
 
-int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atomic_t& stopRequested)
+int SimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atomic_t& stopRequested)
 {
     while (!stopRequested) {
         const SimTime now = Now();
@@ -67,8 +67,7 @@ int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atom
             OfferFreshPortIfAbandoned(now);
         pollfd master{m_terminal.master(), 0, 0};
         if (!m_hungUp && WatchesMaster(now)) {
-            master.events = static_cast<short>((m_engine.WantsInput() ? POLLIN : 0) |
-                                               (m_outputBlocked ? POLLOUT : 0));
+            master.events = static_cast<short>((m_engine.WantsInput() ? POLLIN : 0) | (m_outputBlocked ? POLLOUT : 0));
         }
         const nfds_t watched = master.events != 0 ? 1 : 0;
         const std::optional<SimTime> wake = m_hungUp ? std::nullopt : WakeTime(now);
@@ -91,7 +90,7 @@ int CSimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atom
     return 0;
 }
 
-void CSimulatorRunner::SendDue(SimTime now)
+void SimulatorRunner::SendDue(SimTime now)
 {
     if (m_output.size() < kOutputHighWater)
         m_engine.TakeDue(LastHandOver(now), m_output);
@@ -99,7 +98,7 @@ void CSimulatorRunner::SendDue(SimTime now)
         Flush();
 }
 
-void CSimulatorRunner::Flush()
+void SimulatorRunner::Flush()
 {
     std::size_t sent = 0;
     while (sent < m_output.size()) {
@@ -119,7 +118,7 @@ void CSimulatorRunner::Flush()
     m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
-void CSimulatorRunner::ReadInput()
+void SimulatorRunner::ReadInput()
 {
     std::uint8_t buffer[kReadChunk];
     ssize_t count;
@@ -141,12 +140,12 @@ void CSimulatorRunner::ReadInput()
 
 // With no slave open the master reports EIO and hang-up at once, every time:
 // pause instead of spinning until a host is back.
-void CSimulatorRunner::HostAbsent(SimTime now)
+void SimulatorRunner::HostAbsent(SimTime now)
 {
     m_hostAbsentUntil = now + kHostAbsentPause;
 }
 
-bool CSimulatorRunner::WatchesMaster(SimTime now) const
+bool SimulatorRunner::WatchesMaster(SimTime now) const
 {
     return now >= m_hostAbsentUntil;
 }
@@ -154,7 +153,7 @@ bool CSimulatorRunner::WatchesMaster(SimTime now) const
 // The last answer goes out before the line drops: a hang-up discards what the
 // host has not read yet, so wait (briefly) until it has. Bytes just written to
 // the master are not yet counted on the slave, hence the settling time.
-void CSimulatorRunner::HangUpWhenDrained(SimTime now)
+void SimulatorRunner::HangUpWhenDrained(SimTime now)
 {
     if (!m_engine.WantsHangup() || !m_output.empty() || m_engine.NextRelease())
         return;
@@ -171,7 +170,7 @@ void CSimulatorRunner::HangUpWhenDrained(SimTime now)
 // holding the port causes no hang-up here: its TIOCEXCL mark would lock every
 // later host out. A fresh terminal under the same link lets the next one in,
 // and the board goes on where it was.
-void CSimulatorRunner::OfferFreshPortIfAbandoned(SimTime now)
+void SimulatorRunner::OfferFreshPortIfAbandoned(SimTime now)
 {
     if (now < m_nextHolderCheck)
         return;
@@ -186,7 +185,7 @@ void CSimulatorRunner::OfferFreshPortIfAbandoned(SimTime now)
     m_outputBlocked = false;
 }
 
-std::optional<SimTime> CSimulatorRunner::WakeTime(SimTime now) const
+std::optional<SimTime> SimulatorRunner::WakeTime(SimTime now) const
 {
     std::optional<SimTime> wake;
     auto consider = [&wake](SimTime at) { wake = wake ? std::min(*wake, at) : at; };

@@ -12,9 +12,9 @@
 #include <vector>
 
 // Carries the board's bytes between the pseudo-terminal and the protocol engine.
-class CSimulatorRunner {
+class SimulatorRunner {
 public:
-    explicit CSimulatorRunner(const SimulatorOptions& options);
+    explicit SimulatorRunner(const SimulatorOptions& options);
 
     // Opens the terminal and the log and puts the link in place.
     bool Start(std::string& error);
@@ -37,9 +37,9 @@ private:
     std::optional<SimTime> WakeTime(SimTime now) const;
 
     SimulatorOptions m_options;
-    CBoardSimulator m_engine;
-    CPseudoTerminal m_terminal;
-    CByteLog m_log;
+    BoardSimulator m_engine;
+    PseudoTerminal m_terminal;
+    ByteLog m_log;
     std::chrono::steady_clock::time_point m_start;
     std::vector<std::uint8_t> m_output;  // due bytes the line has not taken yet
     bool m_outputBlocked = false;

@@ -33,13 +33,21 @@ std::uint8_t Noise(std::uint32_t n)
 std::uint8_t ZorvikWaveform(int channel, std::uint32_t n)
 {
     switch (channel) {
-    case 0: return Sine(n, 128, 128.0, 100.0);
-    case 1: return Triangle(n);
-    case 2: return (n % 64) < 32 ? 200 : 60;              // square
-    case 3: return 160;                                    // constant level
-    case 4: return static_cast<std::uint8_t>((n % 64) * 4);  // rising sawtooth
-    case 5: return 40;                                     // constant level
-    case 6: return Noise(n);
-    default: return static_cast<std::uint8_t>(255 - n % 256);  // falling sawtooth
+    case 0:
+        return Sine(n, 128, 128.0, 100.0);
+    case 1:
+        return Triangle(n);
+    case 2:
+        return (n % 64) < 32 ? 200 : 60;  // square
+    case 3:
+        return 160;  // constant level
+    case 4:
+        return static_cast<std::uint8_t>((n % 64) * 4);  // rising sawtooth
+    case 5:
+        return 40;  // constant level
+    case 6:
+        return Noise(n);
+    default:
+        return static_cast<std::uint8_t>(255 - n % 256);  // falling sawtooth
     }
 }

@@ -20,7 +20,7 @@ extern "C" void RequestStop(int)
 // can never slip in between checking the flag and going to sleep.
 sigset_t InstallStopHandlers()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const sigset_t waitMask = InstallStopHandlers();
-    CSimulatorRunner runner(options);
+    SimulatorRunner runner(options);
     if (!runner.Start(error)) {
         std::fprintf(stderr, "zorvik-sim: %s\n", error.c_str());
         return 1;

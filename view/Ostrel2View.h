@@ -1,10 +1,10 @@
 #pragma once
 // The application's one view: the history of the last 640 Samples, the
 // connection state, the sampling cycle, the graph and the board commands.
-#include "framework/gdi/DC.h"
-#include "framework/gdi/Gdi.h"
 #include "framework/core/String.h"
 #include "framework/docview/View.h"
+#include "framework/gdi/DC.h"
+#include "framework/gdi/Gdi.h"
 #include "link/SerialLink.h"
 
 class COstrel2View : public CView {

@@ -1,7 +1,8 @@
 // Times how long a program takes from its start to its window being mapped
 // and to the first frame that shows the plot's grid colour, beside a minimal
-// X client started and mapped the same way. Prints medians, one "name value"
-// a line, for scripts to read.
+// X client started and mapped the same way and, when one is named, a
+// reference program timed exactly as the program is. Prints medians, one
+// "name value" a line, for scripts to read.
 #include "SpawnedProcess.h"
 #include "XScreenWatch.h"
 
@@ -22,6 +23,7 @@ struct ProbeOptions {
     int runs = 5;
     int pollMs = 20;
     int timeoutMs = 15000;
+    std::vector<std::string> reference;  // empty: none
     std::vector<std::string> program;
 };
 
@@ -48,6 +50,10 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv)
     int i = 1;
     for (; i < argc && std::string_view(argv[i]) != "--"; i += 2) {
         const std::string_view name(argv[i]);
+        if (name == "--reference" && i + 1 < argc) {
+            options.reference = {argv[i + 1]};
+            continue;
+        }
         int* target = name == "--runs" ? &options.runs
                       : name == "--poll-ms" ? &options.pollMs
                       : name == "--timeout-ms" ? &options.timeoutMs
@@ -86,13 +92,14 @@ std::optional<double> TimeMinimalClient(CXScreenWatch& watch, const ProbeOptions
     return MillisecondsSince(start);
 }
 
-std::optional<RunTimes> TimeProgram(CXScreenWatch& watch, const ProbeOptions& options)
+std::optional<RunTimes> TimeProgram(CXScreenWatch& watch, const std::vector<std::string>& argv,
+                                    const ProbeOptions& options)
 {
     CSpawnedProcess program;
     std::string error;
     const auto start = Clock::now();
     const auto until = start + std::chrono::milliseconds(options.timeoutMs);
-    if (!program.Start(options.program, error)) {
+    if (!program.Start(argv, error)) {
         std::fprintf(stderr, "first_frame_probe: %s\n", error.c_str());
         return std::nullopt;
     }
@@ -106,7 +113,7 @@ std::optional<RunTimes> TimeProgram(CXScreenWatch& watch, const ProbeOptions& op
     // The grid pen's colour is in no other pixel of the screen.
     while (!watch.WindowShows(*window, 16, 128, 32)) {
         if (Clock::now() >= until || !program.IsRunning()) {
-            std::fprintf(stderr, "first_frame_probe: the grid was never painted\n");
+            std::fprintf(stderr, "first_frame_probe: %s never painted the grid colour\n", argv[0].c_str());
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(options.pollMs));
@@ -130,7 +137,7 @@ int main(int argc, char** argv)
         return RunMarkedWindow();
     const std::optional<ProbeOptions> options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: first_frame_probe [--runs N] [--poll-ms N] [--timeout-ms N] -- PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "usage: first_frame_probe [--runs N] [--poll-ms N] [--timeout-ms N] [--reference PROGRAM] -- PROGRAM [ARG...]\n");
         return 2;
     }
     CXScreenWatch watch;
@@ -138,19 +145,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "first_frame_probe: cannot open the display\n");
         return 1;
     }
-    std::vector<double> minimal, mapped, painted;
+    std::vector<double> minimal, mapped, painted, referenceMapped, referencePainted;
     for (int run = 0; run < options->runs; ++run) {
-        const std::optional<double> reference = TimeMinimalClient(watch, *options);
-        const std::optional<RunTimes> times = TimeProgram(watch, *options);
-        if (!reference || !times)
+        const std::optional<double> client = TimeMinimalClient(watch, *options);
+        std::optional<RunTimes> reference;
+        if (!options->reference.empty() && !(reference = TimeProgram(watch, options->reference, *options)))
             return 1;
-        minimal.push_back(*reference);
+        const std::optional<RunTimes> times = TimeProgram(watch, options->program, *options);
+        if (!client || !times)
+            return 1;
+        minimal.push_back(*client);
         mapped.push_back(times->mappedMs);
         painted.push_back(times->paintedMs);
+        if (reference) {
+            referenceMapped.push_back(reference->mappedMs);
+            referencePainted.push_back(reference->paintedMs);
+        }
     }
     std::printf("runs %d\npoll_ms %d\n", options->runs, options->pollMs);
     std::printf("minimal_client_mapped_ms %.1f\n", Median(minimal));
     std::printf("program_mapped_ms %.1f\n", Median(mapped));
     std::printf("program_first_frame_ms %.1f\n", Median(painted));
+    if (!referencePainted.empty()) {
+        std::printf("reference_mapped_ms %.1f\n", Median(referenceMapped));
+        std::printf("reference_first_frame_ms %.1f\n", Median(referencePainted));
+    }
     return 0;
 }

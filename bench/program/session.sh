@@ -36,7 +36,7 @@ session_start_xvfb() {
     export DISPLAY=":$n"
     for _ in $(seq 50); do
       kill -0 "$pid" 2>/dev/null || break
-      xdpyinfo >/dev/null 2>&1 && return 0
+      xdpyinfo >/dev/null 2>&1 && { xvfb_pid=$pid; return 0; }
       sleep 0.1
     done
     session_forget "$pid"; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
@@ -68,6 +68,19 @@ session_stop() {
   wait "$1" 2>/dev/null || true
   session_forget "$1"
 }
+
+# session_start_floor BIN BAUD ERRFILE [OPTION...]: the floor program on COM1,
+# sampling from the start; its window is awaited by whoever measures it.
+session_start_floor() {
+  local bin=$1 baud=$2 err=$3; shift 3
+  QT_QPA_PLATFORM=xcb "$bin" --port 1 --baud "$baud" "$@" >"$session_dir/floor.out" 2>"$err" &
+  floor_pid=$!
+  session_pids+=("$floor_pid")
+}
+
+# session_pointer X Y: the pointer to a place on the screen; off every window
+# when no place is given.
+session_pointer() { xdotool mousemove "${1:-1020}" "${2:-764}"; }
 
 # session_start_ostrel BIN ERRFILE: the program, and its main window found.
 session_start_ostrel() {
@@ -144,12 +157,11 @@ session_exit() {
   return "$status"
 }
 
-# Fields of /proc/PID/stat after the command name, which may hold spaces.
-session_cpu_ticks() {
-  local stat
-  stat=$(cat "/proc/$1/stat") || return 1
-  stat=${stat##*) }
-  awk '{ print $12 + $13 }' <<<"$stat"
+# Nanoseconds on a CPU of all the threads of PID, from the scheduler's own
+# count: clock-tick sampling of /proc/PID/stat misjudges a program that wakes
+# a hundred times a second in step with the tick. (%.0f: mawk's %d stops at 2^31.)
+session_cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'
 }
 
 session_rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }

@@ -1,9 +1,9 @@
 #include "framework/docview/DocTemplate.h"
 
+#include "framework/core/Resources.h"
+#include "framework/dialogs/MessageBox.h"
 #include "framework/docview/Document.h"
 #include "framework/docview/FrameWnd.h"
-#include "framework/dialogs/MessageBox.h"
-#include "framework/core/Resources.h"
 #include "framework/docview/View.h"
 #include "framework/docview/WinApp.h"
 

@@ -2,8 +2,8 @@
 // Document templates: which document, frame and view classes make up one kind
 // of document, and the resource id of its menu, accelerators and strings.
 #include "framework/core/CmdTarget.h"
-#include "framework/docview/CreateContext.h"
 #include "framework/core/String.h"
+#include "framework/docview/CreateContext.h"
 
 class CDocument;
 class CFrameWnd;

@@ -1,12 +1,12 @@
 #include "framework/docview/FrameWnd.h"
 
-#include "framework/docview/Document.h"
 #include "framework/core/Resources.h"
-#include "framework/windows/StatusBar.h"
+#include "framework/docview/Document.h"
 #include "framework/docview/View.h"
 #include "framework/docview/WinApp.h"
-#include "framework/windows/WndPeer_p.h"
 #include "framework/windows/Accelerators_p.h"
+#include "framework/windows/StatusBar.h"
+#include "framework/windows/WndPeer_p.h"
 
 #include <QAction>
 #include <QApplication>

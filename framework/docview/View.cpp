@@ -1,9 +1,9 @@
 #include "framework/docview/View.h"
 
-#include "framework/gdi/DC.h"
 #include "framework/docview/Document.h"
 #include "framework/docview/FrameWnd.h"
 #include "framework/docview/ViewPeer_p.h"
+#include "framework/gdi/DC.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 

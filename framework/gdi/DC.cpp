@@ -1,7 +1,7 @@
 #include "framework/gdi/DC.h"
 
-#include "framework/raster/DeferredCanvas_p.h"
 #include "framework/gdi/TextMask_p.h"
+#include "framework/raster/DeferredCanvas_p.h"
 #include "framework/windows/WindowSurface_p.h"
 #include "framework/windows/Wnd.h"
 

@@ -5,8 +5,8 @@
 // BitBlt copies in one transfer. Pictures are drawn on memory DCs; a window's
 // DC (CPaintDC) takes them by BitBlt onto the window's surface and draws
 // nothing itself.
-#include "framework/gdi/Gdi.h"
 #include "framework/core/String.h"
+#include "framework/gdi/Gdi.h"
 
 class CWnd;
 class WindowSurface;

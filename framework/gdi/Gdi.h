@@ -1,8 +1,8 @@
 #pragma once
 // Drawing tools: pens, brushes and bitmaps, each owning one drawing object.
 #include "framework/core/AfxTypes.h"
-#include "framework/raster/DeferredCanvas_p.h"
 #include "framework/core/Object.h"
+#include "framework/raster/DeferredCanvas_p.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 // pixels is a 2 x 2 block of the screen's.
 #include "XvfbServer.h"
 
-#include "framework/gdi/DC.h"
 #include "framework/docview/View.h"
+#include "framework/gdi/DC.h"
 #include "framework/windows/PainterSurface_p.h"
 
 #include <QApplication>

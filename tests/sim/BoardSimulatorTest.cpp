@@ -31,13 +31,13 @@ SimulatorOptions Paced(int baud, int lateMs = 0)
     return options;
 }
 
-void Send(CBoardSimulator& board, const Bytes& bytes, SimTime at)
+void Send(BoardSimulator& board, const Bytes& bytes, SimTime at)
 {
     for (std::uint8_t byte : bytes)
         board.Receive(byte, at);
 }
 
-Bytes TakeDue(CBoardSimulator& board, SimTime at)
+Bytes TakeDue(BoardSimulator& board, SimTime at)
 {
     Bytes out;
     board.TakeDue(at, out);
@@ -78,7 +78,7 @@ class BoardExchange : public testing::TestWithParam<Exchange> {};
 
 TEST_P(BoardExchange, AnswersAsTheBoardWould)
 {
-    CBoardSimulator board(GetParam().options);
+    BoardSimulator board(GetParam().options);
     Send(board, GetParam().sent, 0ms);
     EXPECT_EQ(TakeDue(board, 0ms), GetParam().answered);
     EXPECT_FALSE(board.NextRelease());
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BoardSimulator, SelectSplitAcrossReadsStillSelects)
 {
-    CBoardSimulator board(Unpaced());
+    BoardSimulator board(Unpaced());
     board.Receive(0x63, 0ms);
     EXPECT_EQ(TakeDue(board, 10ms), Bytes{});
     board.Receive(0x05, 20ms);
@@ -121,7 +121,7 @@ TEST(BoardSimulator, SelectSplitAcrossReadsStillSelects)
 // n counts every answer of the run, so a switch continues the sequence.
 TEST(BoardSimulator, SamplesFollowTheWaveformOfTheSelectedChannel)
 {
-    CBoardSimulator board(Unpaced());
+    BoardSimulator board(Unpaced());
     Send(board, {0x64, 0x63, 0x00}, 0ms);
     EXPECT_EQ(TakeDue(board, 0ms), kIdentity);
     Bytes expected;
@@ -146,7 +146,7 @@ TEST_P(BoardPacing, ReleasesEachByteTenBitTimesAfterTheLast)
 {
     const SimTime byteTime = ByteTime(GetParam());
     const SimTime request = 3ms;
-    CBoardSimulator board(Paced(GetParam()));
+    BoardSimulator board(Paced(GetParam()));
     board.Receive(0x64, request);
     ASSERT_TRUE(board.NextRelease());
     EXPECT_EQ(*board.NextRelease(), request + byteTime);
@@ -164,7 +164,7 @@ TEST_P(BoardPacing, ReleasesEachByteTenBitTimesAfterTheLast)
 TEST_P(BoardPacing, BackToBackRequestsQueueOnTheLine)
 {
     const SimTime byteTime = ByteTime(GetParam());
-    CBoardSimulator board(Paced(GetParam()));
+    BoardSimulator board(Paced(GetParam()));
     Send(board, {0x61, 0x61}, 0ms);
     EXPECT_EQ(TakeDue(board, byteTime), Bytes{ZorvikWaveform(0, 0)});
     EXPECT_EQ(TakeDue(board, 2 * byteTime - 1us), Bytes{});
@@ -193,7 +193,7 @@ TEST_P(BoardLateAnswers, EveryAnswerComesThatMuchLater)
     const auto [baud, lateMs] = GetParam();
     const SimTime byteTime = baud > 0 ? ByteTime(baud) : 0ns;
     const SimTime late = std::chrono::milliseconds(lateMs);
-    CBoardSimulator board(Paced(baud, lateMs));
+    BoardSimulator board(Paced(baud, lateMs));
     board.Receive(0x61, 0ms);
     board.Receive(0x61, 2ms);
     EXPECT_EQ(TakeDue(board, late + byteTime - 1us), Bytes{});
@@ -211,7 +211,7 @@ TEST(BoardSimulator, StopsReadingOnlyAfterIdentifyAndSelect)
 {
     SimulatorOptions options = Unpaced();
     options.stopReading = true;
-    CBoardSimulator board(options);
+    BoardSimulator board(options);
     Send(board, {0x63, 0x01}, 0ms);
     EXPECT_TRUE(board.WantsInput()) << "a select before identification does not count";
     board.Receive(0x64, 0ms);
@@ -227,7 +227,7 @@ TEST(BoardSimulator, HangsUpOnceTheLastAllowedSampleIsSent)
 {
     SimulatorOptions options = Paced(19200);
     options.hangupAfter = 2;
-    CBoardSimulator board(options);
+    BoardSimulator board(options);
     Send(board, {0x64, 0x61, 0x61, 0x61}, 0ms);
     EXPECT_FALSE(board.WantsHangup());
     EXPECT_EQ(TakeDue(board, 8 * ByteTime(19200)), Concat(kIdentity, {ZorvikWaveform(0, 0)}));
@@ -241,15 +241,15 @@ TEST(BoardSimulator, HangupAfterZeroSamplesIsImmediate)
 {
     SimulatorOptions options = Unpaced();
     options.hangupAfter = 0;
-    EXPECT_TRUE(CBoardSimulator(options).WantsHangup());
-    EXPECT_FALSE(CBoardSimulator(Unpaced()).WantsHangup());
+    EXPECT_TRUE(BoardSimulator(options).WantsHangup());
+    EXPECT_FALSE(BoardSimulator(Unpaced()).WantsHangup());
 }
 
 TEST(BoardSimulator, FloodFillsTheLineOnceIdentified)
 {
     SimulatorOptions options = Paced(9600);
     options.flood = true;
-    CBoardSimulator board(options);
+    BoardSimulator board(options);
     EXPECT_EQ(TakeDue(board, 50ms), Bytes{}) << "no flood before identification";
 
     const SimTime start = 100ms;
@@ -274,7 +274,7 @@ TEST(BoardSimulator, FloodStillAnswersRequests)
     SimulatorOptions options = Paced(19200);
     options.flood = true;
     options.hangupAfter = 1;
-    CBoardSimulator board(options);
+    BoardSimulator board(options);
     Send(board, {0x64, 0x63, 0x05, 0x61}, 0ms);
     Bytes received;
     for (SimTime t = 0ms; t <= 20ms; t += 1ms)

@@ -1,11 +1,11 @@
 #pragma once
 // A view beside a simulated board on COM1 of a private port folder, with every
 // modal dialog and message box answered by the test.
+#include "SimulatorProcess.h"
+#include "TempFolder.h"
 #include "ViewFixture.h"
 #include "app/ConnectDlg.h"
 #include "framework/dialogs/MessageBox.h"
-#include "SimulatorProcess.h"
-#include "TempFolder.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "AppShell.h"
 
-#include "framework/docview/DocTemplate.h"
 #include "framework/core/Resources.h"
+#include "framework/docview/DocTemplate.h"
 #include "res/Ostrel2Resources.h"
 
 #include <QApplication>

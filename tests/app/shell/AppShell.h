@@ -2,12 +2,12 @@
 // The real application object started as main() starts it, minus the event
 // loop, with its profile in a private home folder and every modal dialog,
 // message box and file dialog handed to the test.
+#include "TempFolder.h"
 #include "app/MainFrm.h"
 #include "app/Ostrel2App.h"
 #include "app/Ostrel2Doc.h"
 #include "framework/dialogs/MessageBox.h"
 #include "view/Ostrel2View.h"
-#include "TempFolder.h"
 
 #include <QString>
 #include <Qt>

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include "framework/dialogs/Dialog.h"
 #include "framework/core/Resources.h"
+#include "framework/dialogs/Dialog.h"
 #include "framework/docview/WinApp.h"
 
 #include <QApplication>

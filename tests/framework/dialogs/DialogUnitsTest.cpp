@@ -1,5 +1,5 @@
-#include "framework/dialogs/DialogUnits_p.h"
 #include "framework/core/Resources.h"
+#include "framework/dialogs/DialogUnits_p.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
-#include "framework/dialogs/MessageBox.h"
 #include "framework/core/Resources.h"
+#include "framework/dialogs/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

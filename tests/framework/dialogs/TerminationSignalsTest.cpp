@@ -1,8 +1,8 @@
 #include "ModalDriver.h"
 
+#include "framework/core/Resources.h"
 #include "framework/dialogs/Dialog.h"
 #include "framework/dialogs/FileDialog.h"
-#include "framework/core/Resources.h"
 #include "framework/dialogs/TerminationSignals_p.h"
 #include "framework/docview/WinApp.h"
 

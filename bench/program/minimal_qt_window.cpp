@@ -1,0 +1,37 @@
+// The reference for Ostrel2's start-up: the least a Qt Widgets program does
+// to show a window of the same size with one colour in it, the plot's grid
+// colour that first_frame_probe looks for. Says on standard error when its
+// first frame has been painted.
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+class CMinimalWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), QColor(16, 128, 32));
+        if (!m_painted) {
+            m_painted = true;
+            std::fputs("minimal_qt_window: first frame painted\n", stderr);
+        }
+    }
+
+private:
+    bool m_painted = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    CMinimalWindow window;
+    window.setWindowTitle(QStringLiteral("Minimal Qt window"));
+    window.setGeometry(64, 64, 640, 380);  // Ostrel2's main window
+    window.show();
+    return application.exec();
+}
