@@ -26,11 +26,13 @@ std::string EnvironmentValue(const char* name)
 }
 
 // A program started without HOME (by a service manager, under `env -i`)
-// still has a home: the one the password database names.
+// still has a home: the one the password database names. A relative HOME
+// names no home: the folder would move with wherever the program started,
+// and the profile's folder follows the same rule.
 std::string HomeDirectory()
 {
     const std::string home = EnvironmentValue("HOME");
-    if (!home.empty())
+    if (!home.empty() && home.front() == '/')
         return home;
     const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
@@ -44,7 +46,7 @@ std::string HomeDirectory()
         else if (result != EINTR)
             break;
     }
-    if (result != 0 || found == nullptr || found->pw_dir == nullptr)
+    if (result != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
         return std::string();
     return found->pw_dir;
 }

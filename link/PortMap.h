@@ -33,6 +33,6 @@ PortMap CurrentPortMap();
 std::string ResolvePortDevice(int port);
 
 // The port folder: $OSTREL2_PORTS, else .config/ostrel2/ports in the user's
-// home ($HOME, or the password database's entry when HOME is unset or
-// empty). Empty when neither names a folder.
+// home ($HOME, or the password database's entry when HOME is unset, empty
+// or relative). Empty when neither names a folder.
 std::string PortFolderPath();

@@ -111,9 +111,10 @@ TEST(PortFolderWithoutHome, IsInTheHomeThatThePasswordDatabaseNames)
     ASSERT_NE(std::string(user->pw_dir), "");
     const std::string expected = std::string(user->pw_dir) + "/.config/ostrel2/ports";
     EnvironmentOverride ports("OSTREL2_PORTS", std::nullopt);
-    for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    for (const std::optional<std::string>& home :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("relative/home")}) {
         EnvironmentOverride variable("HOME", home);
-        EXPECT_EQ(PortFolderPath(), expected) << (home ? "HOME empty" : "HOME unset");
+        EXPECT_EQ(PortFolderPath(), expected) << "HOME " << (home ? "\"" + *home + "\"" : "unset");
     }
 }
 
