@@ -180,10 +180,12 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
 // changed is shown in one request. A window of no size shows nothing.
 void CDC::PutOnWindow(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc)
 {
+    CopyRect copy{x, y, nWidth, nHeight, xSrc, ySrc};
+    if (source.HandOverTo(*m_pWindowSurface, copy))
+        return;
     const PixelCanvas target = m_pWindowSurface->Pixels();
     if (!target.bits)
         return;
-    CopyRect copy{x, y, nWidth, nHeight, xSrc, ySrc};
     if (source.CopyInto(target, copy))
         m_pWindowSurface->Present(int(copy.x), int(copy.y), int(copy.w), int(copy.h));
 }

@@ -2,6 +2,7 @@
 
 #include "framework/gdi/DC.h"
 #include "framework/raster/PixelCanvas_p.h"
+#include "framework/windows/WindowSurface_p.h"
 
 #include <QImage>
 
@@ -146,6 +147,13 @@ void CBitmap::CopyFrom(int x, int y, int nWidth, int nHeight, const CBitmap& src
     }
     CopyRect copy{x, y, nWidth, nHeight, xSrc, ySrc};
     src.CopyInto(target, copy);
+}
+
+bool CBitmap::HandOverTo(WindowSurface& surface, const CopyRect& copy) const
+{
+    if (!m_image || !m_drawing.HasPending() || m_drawing.WasCopiedOut())
+        return false;
+    return surface.TakeQueuedPicture(m_drawing, m_nWidth, m_nHeight, copy);
 }
 
 bool CBitmap::CopyInto(const PixelCanvas& target, CopyRect& copy) const

@@ -8,6 +8,7 @@
 
 class CDC;
 class QImage;
+class WindowSurface;
 struct PixelCanvas;
 
 class CGdiObject : public CObject {
@@ -90,6 +91,10 @@ private:
     // Puts into target what CopyPixels would from the finished pixels, after
     // trimming copy to both; false when nothing of it is left.
     bool CopyInto(const PixelCanvas& target, CopyRect& copy) const;
+    // Gives the surface the copy's picture still as drawing operations, for
+    // it to draw when it shows the picture; false when the surface will not
+    // take it so (then CopyInto its pixels).
+    bool HandOverTo(WindowSurface& surface, const CopyRect& copy) const;
     // Copies as CopyPixels does from src's finished pixels.
     void CopyFrom(int x, int y, int nWidth, int nHeight, const CBitmap& src, int xSrc, int ySrc);
 

@@ -167,6 +167,32 @@ void DeferredCanvas::Discard()
     m_bFull = false;
 }
 
+bool DeferredCanvas::CoversSource(const CopyRect& copy) const
+{
+    if (!m_pList)
+        return false;
+    return std::any_of(m_pList->ops.begin(), m_pList->ops.end(), [&](const List::Op& op) {
+        const List::Box* box = op.Opaque();
+        return box && box->left <= copy.xSrc && box->top <= copy.ySrc && box->right >= copy.xSrc + copy.w &&
+               box->bottom >= copy.ySrc + copy.h;
+    });
+}
+
+void DeferredCanvas::HandOver(DeferredCanvas& to)
+{
+    if (!m_pList) {
+        to.Discard();
+        return;
+    }
+    List& target = to.Pending();
+    target.ops = m_pList->ops;
+    target.masks = m_pList->masks;
+    target.points = m_pList->points;
+    to.Queued(target);
+    to.m_bCopiedOut = false;
+    m_bCopiedOut = true;
+}
+
 void DeferredCanvas::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                           std::uint32_t pixel)
 {

@@ -52,6 +52,15 @@ public:
     // Forgets the queued operations (the pixels are going away).
     void Discard();
 
+    // Whether one queued fill or rectangle covers every pixel that the copy
+    // takes from the canvas: CopyOut then reads nothing of the canvas's own
+    // pixels, so the operations alone make the copy's picture.
+    bool CoversSource(const CopyRect& copy) const;
+    // Puts a copy of the queued operations into to, in place of what it had
+    // queued, and counts them as copied out here: drawing more on this canvas
+    // first does them in its bitmap.
+    void HandOver(DeferredCanvas& to);
+
     struct List;
 
 private:

@@ -5,6 +5,7 @@
 // or pixels of its own that a Qt painter puts on the window while it paints
 // (PainterSurface). The drawing code asks the window for its surface and never
 // needs to know which form it has.
+#include "framework/raster/DeferredCanvas_p.h"
 #include "framework/raster/PixelCanvas_p.h"
 
 #include <QLoggingCategory>
@@ -28,6 +29,18 @@ public:
     // refresh with whatever else was presented meanwhile.
     virtual void Present(int x, int y, int w, int h) = 0;
     virtual void EndPaint() = 0;
+
+    // Takes the copy of a picture of sourceWidth x sourceHeight that is still
+    // queued in drawing, presents it as Present does and draws it only when it
+    // is shown, so that a picture replaced before then is never drawn. False
+    // when the surface does not take pictures so, or not this one: the caller
+    // then draws it into Pixels() and presents it. True also when nothing of
+    // the copy lands on the window.
+    virtual bool TakeQueuedPicture(DeferredCanvas& /*drawing*/, int /*sourceWidth*/, int /*sourceHeight*/,
+                                   CopyRect /*copy*/)
+    {
+        return false;
+    }
 };
 
 // Which form the windows' surfaces take and why; off unless asked for, as with

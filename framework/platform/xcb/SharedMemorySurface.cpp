@@ -296,18 +296,19 @@ void SharedMemorySurface::AwaitLastPresent()
     m_lastPresentCheck = 0;
 }
 
-PixelCanvas SharedMemorySurface::Pixels()
+// Memory at the window's present size, attached; false when there is none.
+bool SharedMemorySurface::HaveSegment()
 {
     const int width = m_window.width();
     const int height = m_window.height();
     if (m_bLost || width <= 0 || height <= 0)
-        return {};  // a window of no size keeps its memory for when it has one
+        return false;  // a window of no size keeps its memory for when it has one
     const int scale = WholeScale(m_window);
     if (!scale) {
         m_bLost = true;
         SayThroughQt(Path::FractionalScale, QStringLiteral("the screen's scale %1 is no whole number")
                                                 .arg(m_window.devicePixelRatio()));
-        return {};
+        return false;
     }
     m_exposures->Watch(m_window.windowHandle());
     if (!m_segment || m_segment->width != width * scale || m_segment->height != height * scale) {
@@ -318,15 +319,59 @@ PixelCanvas SharedMemorySurface::Pixels()
         if (!m_segment) {
             m_bLost = true;
             SayThroughQt(refusal, SegmentRefusal(refusal, width * scale, height * scale));
-            return {};
+            return false;
         }
         m_bShownLost = true;
         m_queued = {};
+        m_picture.Discard();  // drawn for the old size
     }
     m_nScale = scale;
     if (m_view.size() != std::size_t(width) * std::size_t(height))
         m_view.assign(std::size_t(width) * std::size_t(height), 0);
+    return true;
+}
+
+PixelCanvas SharedMemorySurface::Pixels()
+{
+    if (!HaveSegment())
+        return {};
+    DrawQueuedPicture();
     return ViewPixels();
+}
+
+bool SharedMemorySurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight,
+                                            CopyRect copy)
+{
+    if (!HaveSegment())
+        return false;
+    const PixelCanvas source{nullptr, sourceWidth, sourceHeight, sourceWidth};
+    if (!TrimCopy(copy, ViewPixels(), source))
+        return true;
+    if (!drawing.CoversSource(copy))
+        return false;
+    // A queued picture that this one does not hide is drawn first: the view
+    // shows the rest of it.
+    const CopyRect& old = m_pictureCopy;
+    if (m_picture.HasPending() && !(copy.x <= old.x && copy.y <= old.y && copy.x + copy.w >= old.x + old.w &&
+                                    copy.y + copy.h >= old.y + old.h))
+        DrawQueuedPicture();
+    drawing.HandOver(m_picture);
+    m_pictureCopy = copy;
+    m_nPictureWidth = sourceWidth;
+    m_nPictureHeight = sourceHeight;
+    Present(int(copy.x), int(copy.y), int(copy.w), int(copy.h));
+    return true;
+}
+
+// The picture's operations cover all it copies, so its source's pixels are
+// never read: only its size matters.
+void SharedMemorySurface::DrawQueuedPicture()
+{
+    if (!m_picture.HasPending())
+        return;
+    const PixelCanvas source{nullptr, m_nPictureWidth, m_nPictureHeight, m_nPictureWidth};
+    m_picture.CopyOut(source, ViewPixels(), m_pictureCopy);
+    m_picture.Discard();
 }
 
 PixelCanvas SharedMemorySurface::ViewPixels()
@@ -367,6 +412,7 @@ void SharedMemorySurface::PutChanges()
     if (!m_segment || m_queued.IsEmpty() || !window)
         return;
     AwaitLastPresent();
+    DrawQueuedPicture();
     const PixelCanvas view = ViewPixels();
     const PixelCanvas shown = SegmentPixels();
     if (m_bShownLost)

@@ -34,6 +34,9 @@ public:
     // meanwhile.
     void Present(int x, int y, int w, int h) override;
     void EndPaint() override {}
+    // Copies that hide what the window showed are kept as operations and
+    // drawn once, when shown; others are drawn at once.
+    bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
 
     // The server refused memory at the window's size, or the screen's scale
     // is no whole number: from now on the window paints through Qt.
@@ -46,6 +49,8 @@ private:
     SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection);
     class ExposureWatch;
     void AwaitLastPresent();
+    bool HaveSegment();
+    void DrawQueuedPicture();
     PixelCanvas ViewPixels();
     PixelCanvas SegmentPixels() const;
     void PutChanges();
@@ -58,6 +63,10 @@ private:
     PresentPacer m_pacer;
     std::vector<std::uint32_t> m_view;  // the view's pixels; the segment holds what is shown
     PixelBox m_queued;                  // presented and not yet shown
+    DeferredCanvas m_picture;           // a picture taken and not yet drawn into m_view
+    CopyRect m_pictureCopy{};           // where it goes, trimmed to the view and its source
+    int m_nPictureWidth = 0;            // its source's size
+    int m_nPictureHeight = 0;
     std::vector<PixelBox> m_parts;      // kept for the next frame's changes
     std::unique_ptr<ExposureWatch> m_exposures;
     bool m_bShownLost = true;           // the window shows nothing of the segment
