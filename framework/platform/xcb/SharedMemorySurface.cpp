@@ -13,6 +13,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <cstdint>
@@ -199,6 +200,45 @@ std::unique_ptr<SharedMemorySurface::Segment> AttachSegment(xcb_connection_t* c,
     }
     shmctl(shmId, IPC_RMID, nullptr);
     return segment->id ? std::move(segment) : nullptr;
+}
+
+PixelBox Union(const PixelBox& a, const PixelBox& b)
+{
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return PixelBox{left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+std::int64_t Area(const PixelBox& b)
+{
+    return std::int64_t(b.w) * b.h;
+}
+
+// Fewer and larger puts: the server's work goes mostly by request, not by
+// pixel. The parts of one row of tiles become one, and a part joins the one
+// above when that adds at most half again of unchanged pixels.
+void JoinParts(std::vector<PixelBox>& parts)
+{
+    std::size_t kept = 0;
+    std::int64_t changed = 0;  // the changed pixels in parts[kept - 1]
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const PixelBox& part = parts[i];
+        if (kept && parts[kept - 1].y + parts[kept - 1].h > part.y) {  // the same row of tiles
+            parts[kept - 1] = Union(parts[kept - 1], part);
+            changed += Area(part);
+            continue;
+        }
+        if (kept) {
+            const PixelBox joined = Union(parts[kept - 1], part);
+            if (2 * Area(joined) <= 3 * (changed + Area(part))) {
+                parts[kept - 1] = joined;
+                changed += Area(part);
+                continue;
+            }
+        }
+        parts[kept++] = part;
+        changed = Area(part);
+    }
+    parts.resize(kept);
 }
 
 QString SegmentRefusal(Path refusal, int width, int height)
@@ -421,6 +461,7 @@ void SharedMemorySurface::PutChanges()
         FindChangedParts(view, shown, m_nScale, m_queued, m_parts);
     m_queued = {};
     m_bShownLost = false;
+    JoinParts(m_parts);
     if (m_parts.empty())
         return;
     xcb_connection_t* c = m_connection->xcb;
