@@ -1,6 +1,7 @@
 #include "framework/raster/DeferredCanvas_p.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 #include <utility>
 
@@ -77,6 +78,22 @@ struct DeferredCanvas::List {
     };
 
     bool Extend(Op& op, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    // A running union of row ranges.
+    struct RowSpan {
+        std::int64_t top = 0, bottom = 0;
+        void Add(std::pair<std::int64_t, std::int64_t> rows)
+        {
+            if (rows.first >= rows.second)
+                return;
+            if (top == bottom) {
+                top = rows.first, bottom = rows.second;
+            } else {
+                top = std::min(top, rows.first);
+                bottom = std::max(bottom, rows.second);
+            }
+        }
+    };
+    bool SameOp(const Op& op, const List& other, const Op& o, RowSpan& changed) const;
     void SortIntoBands(std::int64_t height, int shift);
     Start FirstShownOp(std::int64_t band, std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom) const;
@@ -191,6 +208,87 @@ void DeferredCanvas::HandOver(DeferredCanvas& to)
     to.Queued(target);
     to.m_bCopiedOut = false;
     m_bCopiedOut = true;
+}
+
+namespace {
+
+std::pair<std::int64_t, std::int64_t> SegmentRows(const PixelPoint& a, const PixelPoint& b)
+{
+    return {std::min(a.y, b.y), std::max(a.y, b.y) + 1};
+}
+
+bool SamePoint(const PixelPoint& a, const PixelPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+}  // namespace
+
+// Whether two ops paint alike; where a chain's lines differ only some of them,
+// the rows of those go into changed, and the chains count as alike.
+bool DeferredCanvas::List::SameOp(const Op& op, const List& other, const Op& o, RowSpan& changed) const
+{
+    if (op.kind != o.kind || op.pixel != o.pixel)
+        return false;
+    const auto same = [](const Box& a, const Box& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    switch (op.kind) {
+    case Kind::Fill:
+        return same(op.fill, o.fill);
+    case Kind::Rectangle:
+        return same(op.rectangle.box, o.rectangle.box) && op.rectangle.brush == o.rectangle.brush;
+    case Kind::Line:
+        return op.line.x0 == o.line.x0 && op.line.y0 == o.line.y0 && op.line.x1 == o.line.x1 &&
+               op.line.y1 == o.line.y1;
+    case Kind::Mask:
+        return op.mask.x == o.mask.x && op.mask.y == o.mask.y && op.mask.width == o.mask.width &&
+               op.mask.height == o.mask.height &&
+               std::equal(masks.begin() + op.mask.start,
+                          masks.begin() + op.mask.start + std::size_t(op.mask.width) * std::size_t(op.mask.height),
+                          other.masks.begin() + o.mask.start);
+    case Kind::Chain: {
+        if (op.chain.count != o.chain.count)
+            return false;
+        const PixelPoint* a = points.data() + op.chain.start;
+        const PixelPoint* b = other.points.data() + o.chain.start;
+        for (std::uint32_t i = 0; i + 1 < op.chain.count; ++i) {
+            if (!SamePoint(a[i], b[i]) || !SamePoint(a[i + 1], b[i + 1])) {
+                changed.Add(SegmentRows(a[i], a[i + 1]));
+                changed.Add(SegmentRows(b[i], b[i + 1]));
+            }
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+void DeferredCanvas::RowsDifferingFrom(const DeferredCanvas& before, std::int64_t& top, std::int64_t& bottom) const
+{
+    static const List kNone;
+    const List& now = m_pList ? *m_pList : kNone;
+    const List& then = before.m_pList ? *before.m_pList : kNone;
+    if (now.ops.size() != then.ops.size()) {
+        top = 0, bottom = INT64_MAX;
+        return;
+    }
+    List::RowSpan changed;
+    for (std::size_t i = 0; i < now.ops.size(); ++i) {
+        if (!now.SameOp(now.ops[i], then, then.ops[i], changed)) {
+            changed.Add(now.ops[i].Rows());
+            changed.Add(then.ops[i].Rows());
+        }
+    }
+    top = changed.top, bottom = changed.bottom;
+}
+
+void DeferredCanvas::PassTo(DeferredCanvas& to)
+{
+    to.Discard();
+    to.m_pList = std::move(m_pList);
+    to.m_bFull = std::exchange(m_bFull, false);
+    to.m_bCopiedOut = std::exchange(m_bCopiedOut, false);
 }
 
 void DeferredCanvas::Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,

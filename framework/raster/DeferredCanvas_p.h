@@ -60,6 +60,14 @@ public:
     // queued, and counts them as copied out here: drawing more on this canvas
     // first does them in its bitmap.
     void HandOver(DeferredCanvas& to);
+    // The rows top..bottom-1 outside which this canvas's queued operations
+    // and those of before, each drawn over the same pixels, paint alike:
+    // there the same operations touch each row, in the same order. Lists of
+    // different lengths may differ on every row (top 0, bottom INT64_MAX);
+    // top == bottom when none do.
+    void RowsDifferingFrom(const DeferredCanvas& before, std::int64_t& top, std::int64_t& bottom) const;
+    // Makes to's queued operations these, and leaves this canvas empty.
+    void PassTo(DeferredCanvas& to);
 
     struct List;
 

@@ -363,7 +363,8 @@ bool SharedMemorySurface::HaveSegment()
         }
         m_bShownLost = true;
         m_queued = {};
-        m_picture.Discard();  // drawn for the old size
+        m_picture.drawing.Discard();  // drawn for the old size
+        m_drawn.drawing.Discard();
     }
     m_nScale = scale;
     if (m_view.size() != std::size_t(width) * std::size_t(height))
@@ -376,7 +377,15 @@ PixelCanvas SharedMemorySurface::Pixels()
     if (!HaveSegment())
         return {};
     DrawQueuedPicture();
+    m_drawn.drawing.Discard();  // the caller may draw anything into the view
     return ViewPixels();
+}
+
+bool SharedMemorySurface::Picture::SameCopyAs(const Picture& other) const
+{
+    return copy.x == other.copy.x && copy.y == other.copy.y && copy.w == other.copy.w && copy.h == other.copy.h &&
+           copy.xSrc == other.copy.xSrc && copy.ySrc == other.copy.ySrc && sourceWidth == other.sourceWidth &&
+           sourceHeight == other.sourceHeight;
 }
 
 bool SharedMemorySurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight,
@@ -389,17 +398,33 @@ bool SharedMemorySurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceW
         return true;
     if (!drawing.CoversSource(copy))
         return false;
-    // A queued picture that this one does not hide is drawn first: the view
-    // shows the rest of it.
-    const CopyRect& old = m_pictureCopy;
-    if (m_picture.HasPending() && !(copy.x <= old.x && copy.y <= old.y && copy.x + copy.w >= old.x + old.w &&
-                                    copy.y + copy.h >= old.y + old.h))
-        DrawQueuedPicture();
-    drawing.HandOver(m_picture);
-    m_pictureCopy = copy;
-    m_nPictureWidth = sourceWidth;
-    m_nPictureHeight = sourceHeight;
-    Present(int(copy.x), int(copy.y), int(copy.w), int(copy.h));
+    if (m_picture.drawing.HasPending()) {
+        // One this picture hides is never drawn; the view shows the rest of another.
+        const CopyRect& old = m_picture.copy;
+        if (copy.x <= old.x && copy.y <= old.y && copy.x + copy.w >= old.x + old.w && copy.y + copy.h >= old.y + old.h)
+            m_picture.drawing.Discard();
+        else
+            DrawQueuedPicture();
+    }
+    drawing.HandOver(m_picture.drawing);
+    m_picture.copy = copy;
+    m_picture.sourceWidth = sourceWidth;
+    m_picture.sourceHeight = sourceHeight;
+    // Only the rows where it differs from the picture the view holds are
+    // drawn, compared with the screen and put.
+    std::int64_t top = copy.ySrc, bottom = copy.ySrc + copy.h;
+    if (m_drawn.drawing.HasPending() && m_picture.SameCopyAs(m_drawn)) {
+        m_picture.drawing.RowsDifferingFrom(m_drawn.drawing, top, bottom);
+        top = std::max(top, copy.ySrc);
+        bottom = std::min(bottom, copy.ySrc + copy.h);
+    }
+    if (top >= bottom) {
+        m_picture.drawing.Discard();  // the view shows it already
+        return true;
+    }
+    m_nPictureTop = top + (copy.y - copy.ySrc);
+    m_nPictureBottom = bottom + (copy.y - copy.ySrc);
+    Present(int(copy.x), int(m_nPictureTop), int(copy.w), int(m_nPictureBottom - m_nPictureTop));
     return true;
 }
 
@@ -407,11 +432,18 @@ bool SharedMemorySurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceW
 // never read: only its size matters.
 void SharedMemorySurface::DrawQueuedPicture()
 {
-    if (!m_picture.HasPending())
+    if (!m_picture.drawing.HasPending())
         return;
-    const PixelCanvas source{nullptr, m_nPictureWidth, m_nPictureHeight, m_nPictureWidth};
-    m_picture.CopyOut(source, ViewPixels(), m_pictureCopy);
-    m_picture.Discard();
+    const PixelCanvas source{nullptr, m_picture.sourceWidth, m_picture.sourceHeight, m_picture.sourceWidth};
+    CopyRect rows = m_picture.copy;
+    rows.ySrc += m_nPictureTop - rows.y;
+    rows.y = m_nPictureTop;
+    rows.h = m_nPictureBottom - m_nPictureTop;
+    m_picture.drawing.CopyOut(source, ViewPixels(), rows);
+    m_picture.drawing.PassTo(m_drawn.drawing);
+    m_drawn.copy = m_picture.copy;
+    m_drawn.sourceWidth = m_picture.sourceWidth;
+    m_drawn.sourceHeight = m_picture.sourceHeight;
 }
 
 PixelCanvas SharedMemorySurface::ViewPixels()

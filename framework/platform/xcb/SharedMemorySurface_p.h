@@ -63,10 +63,18 @@ private:
     PresentPacer m_pacer;
     std::vector<std::uint32_t> m_view;  // the view's pixels; the segment holds what is shown
     PixelBox m_queued;                  // presented and not yet shown
-    DeferredCanvas m_picture;           // a picture taken and not yet drawn into m_view
-    CopyRect m_pictureCopy{};           // where it goes, trimmed to the view and its source
-    int m_nPictureWidth = 0;            // its source's size
-    int m_nPictureHeight = 0;
+    // A picture as drawing operations: where it goes, trimmed to the view
+    // and its source, and its source's size.
+    struct Picture {
+        DeferredCanvas drawing;
+        CopyRect copy{};
+        int sourceWidth = 0;
+        int sourceHeight = 0;
+        bool SameCopyAs(const Picture& other) const;
+    };
+    Picture m_picture;  // taken and not yet drawn into m_view
+    std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;  // m_view's rows where it differs from m_drawn
+    Picture m_drawn;    // the picture m_view holds, while it holds nothing else
     std::vector<PixelBox> m_parts;      // kept for the next frame's changes
     std::unique_ptr<ExposureWatch> m_exposures;
     bool m_bShownLost = true;           // the window shows nothing of the segment

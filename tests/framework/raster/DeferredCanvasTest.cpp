@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -214,6 +215,75 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BandedDrawing, testing::ValuesIn(AllBandCases()
     const int rows = info.param.bandRows;
     return std::string(info.param.scene.name) + "_" + (rows == 1 << 30 ? "oneBand" : std::to_string(rows) + "rows");
 });
+
+// Two pictures drawn over the same pixels: the rows where they may differ,
+// and the proof that they differ nowhere else: the first picture with only
+// those rows drawn again from the second gives the second exactly.
+struct PictureChange {
+    const char* name;
+    std::function<void(const Painter&)> before, now;
+    std::int64_t top, bottom;  // top == bottom: none
+};
+
+void Grid(const Painter& p)
+{
+    p.fill(0, 0, kWidth, kHeight, 0xFF000000u);
+    for (int y = 8; y < kHeight; y += 8)
+        p.line(0, y, kWidth, y, 0xFF404040u);
+}
+
+void Trace(const Painter& p, std::vector<std::int64_t> ys)
+{
+    for (std::size_t i = 1; i < ys.size(); ++i)
+        p.line(std::int64_t(i - 1) * 10, ys[i - 1], std::int64_t(i) * 10, ys[i], 0xFF00FF00u);
+}
+
+const PictureChange kPictureChanges[] = {
+    {"samePicture", [](const Painter& p) { Grid(p); Trace(p, {20, 40, 30}); },
+     [](const Painter& p) { Grid(p); Trace(p, {20, 40, 30}); }, 0, 0},
+    {"movedLine", [](const Painter& p) { Grid(p); p.line(3, 50, 40, 60, 0xFFFF0000u); },
+     [](const Painter& p) { Grid(p); p.line(3, 70, 40, 90, 0xFFFF0000u); }, 50, 91},
+    {"recolouredLine", [](const Painter& p) { Grid(p); p.line(3, 50, 40, 60, 0xFFFF0000u); },
+     [](const Painter& p) { Grid(p); p.line(3, 50, 40, 60, 0xFFFF0001u); }, 50, 61},
+    {"onePointOfAChain", [](const Painter& p) { Grid(p); Trace(p, {20, 40, 30, 100, 110}); },
+     [](const Painter& p) { Grid(p); Trace(p, {20, 40, 60, 100, 110}); }, 30, 101},
+    {"textChanged", [](const Painter& p) { Grid(p); p.mask(10, 100, 0xFFFFFF40u); },
+     [](const Painter& p) { Grid(p); p.mask(10, 101, 0xFFFFFF40u); }, 100, 121},
+    {"anotherOperation", [](const Painter& p) { Grid(p); },
+     [](const Painter& p) { Grid(p); p.fill(0, 140, 5, 142, 0xFFFFFFFFu); }, 0, INT64_MAX},
+};
+
+void PrintTo(const PictureChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChangedRows : public testing::TestWithParam<PictureChange> {};
+
+TEST_P(ChangedRows, HoldEveryPixelWhereThePicturesDiffer)
+{
+    const PictureChange& c = GetParam();
+    DeferredCanvas before, now;
+    c.before(Queued(before));
+    c.now(Queued(now));
+    std::int64_t top = -1, bottom = -1;
+    now.RowsDifferingFrom(before, top, bottom);
+    if (c.top == c.bottom)
+        EXPECT_EQ(top, bottom);
+    else
+        EXPECT_EQ(std::pair(top, bottom), std::pair(c.top, c.bottom));
+
+    Pixels shown, expected, source;
+    c.before(AtOnce(shown.canvas));
+    c.now(AtOnce(expected.canvas));
+    const std::int64_t from = std::max<std::int64_t>(top, 0), to = std::min<std::int64_t>(bottom, kHeight);
+    if (from < to)
+        now.CopyOut(source.canvas, shown.canvas, CopyRect{0, from, kWidth, to - from, 0, from});
+    EXPECT_EQ(shown.data, expected.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangedRows, testing::ValuesIn(kPictureChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeferredCanvas, DiscardLeavesThePixelsAlone)
 {
