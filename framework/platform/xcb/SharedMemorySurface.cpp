@@ -424,7 +424,7 @@ bool SharedMemorySurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceW
     }
     m_nPictureTop = top + (copy.y - copy.ySrc);
     m_nPictureBottom = bottom + (copy.y - copy.ySrc);
-    Present(int(copy.x), int(m_nPictureTop), int(copy.w), int(m_nPictureBottom - m_nPictureTop));
+    QueueRows(int(copy.x), int(m_nPictureTop), int(copy.w), int(m_nPictureBottom - m_nPictureTop), true);
     return true;
 }
 
@@ -460,9 +460,15 @@ PixelCanvas SharedMemorySurface::SegmentPixels() const
 
 void SharedMemorySurface::Present(int x, int y, int w, int h)
 {
+    QueueRows(x, y, w, h, false);
+}
+
+void SharedMemorySurface::QueueRows(int x, int y, int w, int h, bool bPictureRows)
+{
     if (!m_segment || x < 0 || y < 0 || w <= 0 || h <= 0 || std::int64_t(x + w) * m_nScale > m_segment->width ||
         std::int64_t(y + h) * m_nScale > m_segment->height)
         return;
+    m_bQueuedPictureRows = (m_queued.IsEmpty() || m_bQueuedPictureRows) && bPictureRows;
     if (m_queued.IsEmpty()) {
         m_queued = PixelBox{x, y, w, h};
     } else {
@@ -476,8 +482,10 @@ void SharedMemorySurface::Present(int x, int y, int w, int h)
     m_pacer.Queue();
 }
 
-// Only the tiles that differ from what the window shows are written into
-// the shared pixels and put; all of the view when the server lost it.
+// Only what differs from what the window shows is written into the shared
+// pixels and put: the rows where the drawing of pictures changed, the tiles
+// that changed of what was drawn otherwise, all of the view when the server
+// lost it.
 void SharedMemorySurface::PutChanges()
 {
     const auto window = static_cast<xcb_window_t>(m_window.internalWinId());
@@ -489,6 +497,8 @@ void SharedMemorySurface::PutChanges()
     const PixelCanvas shown = SegmentPixels();
     if (m_bShownLost)
         m_parts.assign(1, PixelBox{0, 0, view.width, view.height});
+    else if (m_bQueuedPictureRows)
+        m_parts.assign(1, m_queued);  // rows whose drawing changed: comparing them would find them changed
     else
         FindChangedParts(view, shown, m_nScale, m_queued, m_parts);
     m_queued = {};

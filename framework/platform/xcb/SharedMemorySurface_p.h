@@ -53,6 +53,7 @@ private:
     void DrawQueuedPicture();
     PixelCanvas ViewPixels();
     PixelCanvas SegmentPixels() const;
+    void QueueRows(int x, int y, int w, int h, bool bPictureRows);
     void PutChanges();
     void ShowAgain();
 
@@ -63,6 +64,7 @@ private:
     PresentPacer m_pacer;
     std::vector<std::uint32_t> m_view;  // the view's pixels; the segment holds what is shown
     PixelBox m_queued;                  // presented and not yet shown
+    bool m_bQueuedPictureRows = false;  // all of it by pictures taken, where their drawing changed
     // A picture as drawing operations: where it goes, trimmed to the view
     // and its source, and its source's size.
     struct Picture {
