@@ -15,7 +15,8 @@ void HearPointerMotions()
     PointerMotionWatch* watch = PointerMotionWatch::ForApplication();
     if (!watch)
         return;
-    CursorWatch::HearMotionsFrom([watch = QPointer<PointerMotionWatch>(watch)] { return watch ? watch->Motions() : 0; });
+    CursorWatch::HearMotionsFrom(
+        [watch = QPointer<PointerMotionWatch>(watch)] { return watch ? watch->Motions() : 0; });
 }
 
 }  // namespace

@@ -15,11 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the cursor is taken to be where the last report put it before the
-// window system is asked again: a report lost with a window that went away
-// under the cursor misleads for no longer than this.
-// Warps by other programs bring no motion to hear, so a position no move
-// has changed is asked for again as often.
+// How long the cursor is taken to be where the last report or answer put it
+// before the window system is asked again: a report lost with a window that
+// went away under the cursor, or a warp by another program (which makes no
+// motion to hear), misleads for no longer than this.
 constexpr auto kTrustReportsFor = std::chrono::milliseconds(250);
 
 // Where the moves are unheard, one answer serves a screen refresh (60 Hz): a

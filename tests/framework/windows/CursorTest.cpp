@@ -82,14 +82,23 @@ TEST_F(CursorOverWindows, IsAskedForAgainWithinAQuarterOfASecondWhateverTheRepor
 // pointer is (at), and how often it was asked.
 class CursorAsked : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        CursorWatch::AskForTesting([this] { ++asks; return POINT{at.x(), at.y()}; }, [this] { return now; });
-    }
+    void SetUp() override { AskAnew(); }
     void TearDown() override
     {
         CursorWatch::HearMotionsFrom({});
         CursorWatch::AskForTesting({});
+    }
+
+    // Forgets what was known and counts from 0.
+    void AskAnew()
+    {
+        asks = 0;
+        CursorWatch::AskForTesting(
+            [this] {
+                ++asks;
+                return POINT{at.x(), at.y()};
+            },
+            [this] { return now; });
     }
 
     void HearMotions()
@@ -169,8 +178,7 @@ TEST_F(CursorAsked, OverAShownWindowOfOursTrustsItsReports)
         {hiddenPlace.center(), false},
     };
     for (const auto& c : cases) {
-        CursorWatch::AskForTesting([this] { ++asks; return POINT{at.x(), at.y()}; }, [this] { return now; });
-        asks = 0;
+        AskAnew();
         at = c.answer;
         EXPECT_EQ(Position(), c.answer);
         at = QPoint(5, 7);
