@@ -1,6 +1,25 @@
 #include "framework/docview/ViewPeer_p.h"
 
+#include "framework/platform/xcb/PointerMotionWatch_p.h"
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
+#include "framework/windows/CursorWatch_p.h"
+
+#include <QPointer>
+
+namespace {
+
+// A view reads the cursor with every repaint, a hundred a second while
+// sampling: with the pointer's moves heard, the server is asked only after one.
+void HearPointerMotions()
+{
+    PointerMotionWatch* watch = PointerMotionWatch::ForApplication();
+    if (!watch)
+        return;
+    CursorWatch::HearMotionsFrom(
+        [watch = QPointer<PointerMotionWatch>(watch)] { return watch ? watch->Motions() : 0; });
+}
+
+}  // namespace
 
 ViewPeer::ViewPeer(CWnd* pOwner, QWidget* parent) : WndPeer(pOwner, parent)
 {
@@ -8,6 +27,7 @@ ViewPeer::ViewPeer(CWnd* pOwner, QWidget* parent) : WndPeer(pOwner, parent)
     // The view paints every pixel itself: no background fill, no erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    HearPointerMotions();
     m_pShared = SharedMemorySurface::Create(*this);
     if (m_pShared) {
         setAttribute(Qt::WA_NativeWindow);

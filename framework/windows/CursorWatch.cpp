@@ -6,23 +6,47 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the cursor is taken to be where the last report put it before the
-// window system is asked again: a report lost with a window that went away
-// under the cursor misleads for no longer than this.
+// How long the cursor is taken to be where the last report or answer put it
+// before the window system is asked again: a report lost with a window that
+// went away under the cursor, or a warp by another program (which makes no
+// motion to hear), misleads for no longer than this.
 constexpr auto kTrustReportsFor = std::chrono::milliseconds(250);
+
+// Where the moves are unheard, one answer serves a screen refresh (60 Hz): a
+// repaint shows the cursor no later than the next refresh would.
+constexpr auto kAnswerServesFor = std::chrono::milliseconds(16);
+
+// Only the inside of a window hears the pointer: its frame and title bar
+// belong to the window manager. Told without a round trip; a window of
+// another program over ours is taken for ours until the next question.
+bool OverOurWindows(QPoint p)
+{
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->geometry().contains(p))
+            return true;
+    }
+    return false;
+}
 
 class CursorReports : public QObject {
 public:
     QPoint last;
     bool overOurWindow = false;
+    bool answerServes = false;  // last is the window system's answer, not yet outdated
     Clock::time_point lastAsked;
+    std::uint64_t motionsAtAsk = 0;
+    CursorWatch::MotionCount motions;
+    CursorWatch::Ask ask;
+    CursorWatch::Now clock;
 
     // Only the windows' own events: moves between widgets inside a window
     // come as leave and enter events too, and say nothing about the window.
@@ -40,7 +64,7 @@ public:
             Report(static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
             break;
         case QEvent::Leave:
-            overOurWindow = false;
+            Forget();
             break;
         default:
             break;
@@ -54,11 +78,36 @@ public:
         overOurWindow = true;
     }
 
-    QPoint Ask()
+    // The pointer is elsewhere now, or is to be asked for anew.
+    void Forget()
     {
-        last = QCursor::pos();
-        lastAsked = Clock::now();
-        overOurWindow = QGuiApplication::topLevelAt(last) != nullptr;
+        overOurWindow = false;
+        answerServes = false;
+    }
+
+    bool AnswerServes(Clock::time_point now) const
+    {
+        if (!answerServes)
+            return false;
+        if (motions)
+            return motions() == motionsAtAsk && now - lastAsked < kTrustReportsFor;
+        return now - lastAsked < kAnswerServesFor;
+    }
+
+    QPoint Ask(Clock::time_point now)
+    {
+        // Counted before the question: a move while it is on its way asks again.
+        if (motions)
+            motionsAtAsk = motions();
+        if (ask) {
+            const POINT p = ask();
+            last = QPoint(p.x, p.y);
+        } else {
+            last = QCursor::pos();
+        }
+        lastAsked = now;
+        answerServes = true;
+        overOurWindow = OverOurWindows(last);
         return last;
     }
 };
@@ -81,17 +130,42 @@ CursorReports* Reports()
     return reports;
 }
 
+CursorReports* GuiReports()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? Reports() : nullptr;
+}
+
 }  // namespace
 
 POINT CursorWatch::Position()
 {
     QPoint p;
-    CursorReports* reports = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? Reports() : nullptr;
+    CursorReports* reports = GuiReports();
+    const Clock::time_point now = reports && reports->clock ? reports->clock() : Clock::now();
     if (!reports)
         p = QCursor::pos();
-    else if (reports->overOurWindow && Clock::now() - reports->lastAsked < kTrustReportsFor)
+    else if (reports->overOurWindow && now - reports->lastAsked < kTrustReportsFor)
+        p = reports->last;
+    else if (reports->AnswerServes(now))
         p = reports->last;
     else
-        p = reports->Ask();
+        p = reports->Ask(now);
     return POINT{p.x(), p.y()};
+}
+
+void CursorWatch::HearMotionsFrom(MotionCount count)
+{
+    if (CursorReports* reports = GuiReports()) {
+        reports->motions = std::move(count);
+        reports->Forget();
+    }
+}
+
+void CursorWatch::AskForTesting(Ask ask, Now now)
+{
+    if (CursorReports* reports = GuiReports()) {
+        reports->ask = std::move(ask);
+        reports->clock = std::move(now);
+        reports->Forget();
+    }
 }

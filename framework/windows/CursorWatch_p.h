@@ -2,11 +2,28 @@
 // Where the mouse cursor is, without asking the window system each time.
 // While the cursor is over one of the application's windows every move is
 // reported to it, so the last report is where the cursor is; elsewhere, and
-// now and then to make sure, the window system is asked.
+// now and then to make sure, the window system is asked: after the pointer
+// moved, where its moves can be heard, else at most once a screen refresh.
 #include "framework/core/AfxTypes.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
 
 class CursorWatch {
 public:
     // The cursor's position on the screen.
     static POINT Position();
+
+    // Counts the pointer's moves anywhere on the screen; a change says that
+    // it may have moved. Given by whoever can hear the moves, for the
+    // application object of now; an empty one: the moves are unheard.
+    using MotionCount = std::function<std::uint64_t()>;
+    static void HearMotionsFrom(MotionCount count);
+
+    // How the window system is asked where the cursor is, and the time;
+    // empty: Qt's way and the steady clock. Either forgets what was known.
+    using Ask = std::function<POINT()>;
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+    static void AskForTesting(Ask ask, Now now = {});
 };
