@@ -1,5 +1,7 @@
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
 
+#include "framework/platform/xcb/XcbConnection_p.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -55,14 +57,6 @@ void SayOnce(Path path, const QString& why)
 void SayThroughQt(Path path, const QString& why)
 {
     SayOnce(path, QStringLiteral("views paint through Qt: ") + why);
-}
-
-xcb_connection_t* ApplicationConnection()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
 }
 
 bool IsXrgb32(const xcb_visualtype_t& visual)
@@ -157,7 +151,7 @@ struct SharedMemorySurface::Segment {
 
     ~Segment()
     {
-        if (id && ApplicationConnection() == xcb) {
+        if (id && ApplicationXcbConnection() == xcb) {
             xcb_shm_detach(xcb, id);
             xcb_flush(xcb);
         }
@@ -254,7 +248,7 @@ QString SegmentRefusal(Path refusal, int width, int height)
 
 std::unique_ptr<SharedMemorySurface> SharedMemorySurface::Create(QWidget& window)
 {
-    xcb_connection_t* c = ApplicationConnection();
+    xcb_connection_t* c = ApplicationXcbConnection();
     if (!c) {
         SayThroughQt(Path::NotX11, QStringLiteral("the platform is ") +
                                        (qGuiApp ? QGuiApplication::platformName() : QStringLiteral("none")) +
@@ -310,7 +304,7 @@ void SharedMemorySurface::ShowAgain()
 SharedMemorySurface::~SharedMemorySurface()
 {
     m_segment.reset();
-    if (ApplicationConnection() == m_connection->xcb) {
+    if (ApplicationXcbConnection() == m_connection->xcb) {
         // The answer to the check after the last put is wanted no more; left
         // alone it would stay with the connection for as long as that lives.
         if (m_lastPresentCheck)
