@@ -295,7 +295,7 @@ SharedMemorySurface::SharedMemorySurface(QWidget& window, std::unique_ptr<Connec
 void SharedMemorySurface::ShowAgain()
 {
     m_bShownLost = true;
-    if (!m_segment || m_view.empty())
+    if (!m_segment)
         return;  // nothing drawn yet: the view's first paint shows it
     const PixelCanvas view = ViewPixels();
     Present(0, 0, view.width, view.height);
@@ -361,7 +361,9 @@ bool SharedMemorySurface::HaveSegment()
         m_drawn.drawing.Discard();
     }
     m_nScale = scale;
-    if (m_view.size() != std::size_t(width) * std::size_t(height))
+    if (scale == 1)
+        m_view = {};
+    else if (m_view.size() != std::size_t(width) * std::size_t(height))
         m_view.assign(std::size_t(width) * std::size_t(height), 0);
     return true;
 }
@@ -372,6 +374,8 @@ PixelCanvas SharedMemorySurface::Pixels()
         return {};
     DrawQueuedPicture();
     m_drawn.drawing.Discard();  // the caller may draw anything into the view
+    if (m_nScale == 1)
+        AwaitLastPresent();
     return ViewPixels();
 }
 
@@ -428,6 +432,8 @@ void SharedMemorySurface::DrawQueuedPicture()
 {
     if (!m_picture.drawing.HasPending())
         return;
+    if (m_nScale == 1)
+        AwaitLastPresent();
     const PixelCanvas source{nullptr, m_picture.sourceWidth, m_picture.sourceHeight, m_picture.sourceWidth};
     CopyRect rows = m_picture.copy;
     rows.ySrc += m_nPictureTop - rows.y;
@@ -440,8 +446,12 @@ void SharedMemorySurface::DrawQueuedPicture()
     m_drawn.sourceHeight = m_picture.sourceHeight;
 }
 
+// At scale 1 the view draws straight into the shared pixels, once the
+// server has read what it was last given of them.
 PixelCanvas SharedMemorySurface::ViewPixels()
 {
+    if (m_nScale == 1)
+        return SegmentPixels();
     const int width = m_segment->width / m_nScale;
     return PixelCanvas{m_view.data(), width, m_segment->height / m_nScale, width};
 }
@@ -476,10 +486,9 @@ void SharedMemorySurface::QueueRows(int x, int y, int w, int h, bool bPictureRow
     m_pacer.Queue();
 }
 
-// Only what differs from what the window shows is written into the shared
-// pixels and put: the rows where the drawing of pictures changed, the tiles
-// that changed of what was drawn otherwise, all of the view when the server
-// lost it.
+// Only what differs from what the window shows is put: the rows where the
+// drawing of pictures changed, and at a scale above 1 the tiles that changed
+// of what was drawn otherwise; all of the view when the server lost it.
 void SharedMemorySurface::PutChanges()
 {
     const auto window = static_cast<xcb_window_t>(m_window.internalWinId());
@@ -491,8 +500,8 @@ void SharedMemorySurface::PutChanges()
     const PixelCanvas shown = SegmentPixels();
     if (m_bShownLost)
         m_parts.assign(1, PixelBox{0, 0, view.width, view.height});
-    else if (m_bQueuedPictureRows)
-        m_parts.assign(1, m_queued);  // rows whose drawing changed: comparing them would find them changed
+    else if (m_bQueuedPictureRows || m_nScale == 1)
+        m_parts.assign(1, m_queued);  // rows whose drawing changed, or at scale 1 nothing to compare with
     else
         FindChangedParts(view, shown, m_nScale, m_queued, m_parts);
     m_queued = {};
@@ -503,7 +512,8 @@ void SharedMemorySurface::PutChanges()
     xcb_connection_t* c = m_connection->xcb;
     const int r = m_nScale;
     for (const PixelBox& part : m_parts) {
-        ScalePixels(shown, view, part.x, part.y, part.w, part.h, r);
+        if (r > 1)
+            ScalePixels(shown, view, part.x, part.y, part.w, part.h, r);
         xcb_shm_put_image(c, window, m_connection->gc, std::uint16_t(shown.width), std::uint16_t(shown.height),
                           std::int16_t(part.x * r), std::int16_t(part.y * r), std::uint16_t(part.w * r),
                           std::uint16_t(part.h * r), std::int16_t(part.x * r), std::int16_t(part.y * r), kDepth,

@@ -2,11 +2,11 @@
 // A window's pixels in memory that it shares with the X server. A view draws
 // its picture straight into them and one request puts them on the screen: no
 // copy through Qt's backing store and no round trip to the server per frame,
-// which at a hundred frames a second is most of what a repaint costs. The
-// view draws into pixels of its own; they go to the screen at most once per
-// refresh, and only the parts that differ from what the window shows. On a
-// scaled screen each of the view's pixels is shown as a block of the screen's
-// (the screen's scale, a whole number); the view draws at its own size.
+// which at a hundred frames a second is most of what a repaint costs.
+// Pictures go to the screen at most once per refresh, and only the parts that
+// differ from what the window shows. On a scaled screen the view draws into
+// pixels of its own, at its own size, and each is shown as a block of the
+// screen's (the screen's scale, a whole number).
 #include "framework/windows/PresentPacer_p.h"
 #include "framework/windows/WindowSurface_p.h"
 
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<Segment> m_segment;
     std::unique_ptr<RefreshClock> m_clock;
     PresentPacer m_pacer;
-    std::vector<std::uint32_t> m_view;  // the view's pixels; the segment holds what is shown
+    std::vector<std::uint32_t> m_view;  // the view's pixels above scale 1; the segment holds what is shown
     PixelBox m_queued;                  // presented and not yet shown
     bool m_bQueuedPictureRows = false;  // all of it by pictures taken, where their drawing changed
     // A picture as drawing operations: where it goes, trimmed to the view
