@@ -76,13 +76,18 @@ QFont SurfaceDefaultFont()
     if (std::abs(height - kWantedLineHeight) <= kLineHeightTolerance)
         return font;
     // Pick the pixel size whose line height comes nearest, the smaller on a tie.
+    // Line heights grow with the size, so none after the first that reaches the
+    // wanted height comes nearer; each size tried loads a font, so stop there.
     int bestSize = 0;
     int bestMiss = 0;
     for (int size = 8; size <= 32; ++size) {
         font.setPixelSize(size);
-        const int miss = std::abs(QFontMetrics(font).height() - kWantedLineHeight);
+        const int lineHeight = QFontMetrics(font).height();
+        const int miss = std::abs(lineHeight - kWantedLineHeight);
         if (bestSize == 0 || miss < bestMiss)
             bestSize = size, bestMiss = miss;
+        if (lineHeight >= kWantedLineHeight)
+            break;
     }
     font.setPixelSize(bestSize);
     return font;

@@ -5,6 +5,7 @@
 #include "framework/gdi/TextMask_p.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,33 @@ TEST(TextGlyphs, EmptyTextChangesNothing)
     MemorySurface s(20, 20);
     EXPECT_TRUE(s.dc.TextOut(2, 2, ""));
     EXPECT_TRUE(s.PixelsNotOf(kUntouched).empty());
+}
+
+// Whatever the platform's default size, the surface's font is the one among
+// pixel sizes 8 to 32 whose line height comes nearest 16, the smaller on a
+// tie; a default within a pixel of 16 is kept as it is.
+TEST(SurfaceFont, LineHeightNearestSixteenForAnyDefaultSize)
+{
+    const QFont original = QGuiApplication::font();
+    for (const int defaultPixels : {6, 11, 12, 13, 20, 40}) {
+        QFont font = original;
+        font.setPixelSize(defaultPixels);
+        QGuiApplication::setFont(font);
+
+        font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+        int wanted = defaultPixels;
+        if (std::abs(QFontMetrics(font).height() - 16) > 1) {
+            int bestMiss = 0;
+            for (int size = 32; size >= 8; --size) {
+                font.setPixelSize(size);
+                const int miss = std::abs(QFontMetrics(font).height() - 16);
+                if (size == 32 || miss <= bestMiss)
+                    wanted = size, bestMiss = miss;
+            }
+        }
+        EXPECT_EQ(SurfaceDefaultFont().pixelSize(), wanted) << "default " << defaultPixels << " px";
+    }
+    QGuiApplication::setFont(original);
 }
 
 }  // namespace
