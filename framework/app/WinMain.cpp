@@ -78,9 +78,9 @@ int AfxWinMain(int argc, char** argv)
     if (!QCoreApplication::instance()) {
         PreferX11OnWayland();
         UseWholeScreenScales();
+        fontWarmup = std::make_unique<FontDatabaseWarmup>();
         ownApplication = AfxStartGui(s_argc, argv);  // takes out Qt's own options
-        if (ownApplication)
-            fontWarmup = std::make_unique<FontDatabaseWarmup>();
+        fontWarmup->ApplicationReady(ownApplication != nullptr);
     }
     std::vector<std::string> arguments;
     for (int i = 0; i < s_argc && argv && argv[i]; ++i)
