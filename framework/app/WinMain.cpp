@@ -1,5 +1,6 @@
 #include "framework/app/WinMain.h"
 
+#include "framework/app/FontDatabaseWarmup_p.h"
 #include "framework/app/GuiStart_p.h"
 #include "framework/core/Resources.h"
 #include "framework/dialogs/TerminationSignals_p.h"
@@ -71,12 +72,15 @@ int AfxWinMain(int argc, char** argv)
     if (!pApp)
         return -1;
     std::unique_ptr<QApplication> ownApplication;
+    std::unique_ptr<FontDatabaseWarmup> fontWarmup;  // gone before the application
     static int s_argc;  // Qt keeps a reference to it for the application's life
     s_argc = argc;
     if (!QCoreApplication::instance()) {
         PreferX11OnWayland();
         UseWholeScreenScales();
+        fontWarmup = std::make_unique<FontDatabaseWarmup>();
         ownApplication = AfxStartGui(s_argc, argv);  // takes out Qt's own options
+        fontWarmup->ApplicationReady(ownApplication != nullptr);
     }
     std::vector<std::string> arguments;
     for (int i = 0; i < s_argc && argv && argv[i]; ++i)

@@ -1,12 +1,16 @@
 #include "framework/gdi/TextMask_p.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -68,6 +72,34 @@ TextMask RenderMask(const std::string& text)
 
 }  // namespace
 
+int NearestLineHeightSize(const std::function<int(int)>& lineHeightAt, int wanted, int guess)
+{
+    // Each size is measured once: measuring a size loads a font.
+    std::array<int, kLargestTriedPixelSize - kSmallestTriedPixelSize + 1> measured;
+    measured.fill(-1);
+    const auto heightAt = [&](int size) {
+        int& height = measured[std::size_t(size - kSmallestTriedPixelSize)];
+        if (height < 0)
+            height = lineHeightAt(size);
+        return height;
+    };
+    // The smallest size that reaches the wanted height, if any does.
+    int reach = std::clamp(guess, kSmallestTriedPixelSize, kLargestTriedPixelSize);
+    while (reach > kSmallestTriedPixelSize && heightAt(reach - 1) >= wanted)
+        --reach;
+    while (reach < kLargestTriedPixelSize && heightAt(reach) < wanted)
+        ++reach;
+    const bool reaches = heightAt(reach) >= wanted;
+    if (reaches && (reach == kSmallestTriedPixelSize || heightAt(reach) - wanted < wanted - heightAt(reach - 1)))
+        return reach;
+    // The nearest lies below: where the largest height short of the wanted
+    // one first appears (or the largest of all, when none reaches it).
+    int below = reaches ? reach - 1 : reach;
+    while (below > kSmallestTriedPixelSize && heightAt(below - 1) == heightAt(below))
+        --below;
+    return below;
+}
+
 QFont SurfaceDefaultFont()
 {
     QFont font = QGuiApplication::font();
@@ -75,16 +107,15 @@ QFont SurfaceDefaultFont()
     const int height = QFontMetrics(font).height();
     if (std::abs(height - kWantedLineHeight) <= kLineHeightTolerance)
         return font;
-    // Pick the pixel size whose line height comes nearest, the smaller on a tie.
-    int bestSize = 0;
-    int bestMiss = 0;
-    for (int size = 8; size <= 32; ++size) {
-        font.setPixelSize(size);
-        const int miss = std::abs(QFontMetrics(font).height() - kWantedLineHeight);
-        if (bestSize == 0 || miss < bestMiss)
-            bestSize = size, bestMiss = miss;
-    }
-    font.setPixelSize(bestSize);
+    // Start where the default's proportion points: a size or two near it settle it.
+    const int defaultPixels = QFontInfo(font).pixelSize();
+    const int guess = (defaultPixels * kWantedLineHeight + height / 2) / std::max(height, 1);
+    QFont sized = font;
+    const auto lineHeightAt = [&sized](int size) {
+        sized.setPixelSize(size);
+        return QFontMetrics(sized).height();
+    };
+    font.setPixelSize(NearestLineHeightSize(lineHeightAt, kWantedLineHeight, guess));
     return font;
 }
 

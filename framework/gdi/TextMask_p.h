@@ -4,6 +4,7 @@
 // with plain loops. Glyphs are drawn without anti-aliasing, so a pixel
 // is either the text colour or left alone.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,16 @@ struct TextMask {
     int width = 0;       // mask columns; glyphs may overhang the box
     std::vector<std::uint8_t> coverage;  // width x lineHeight, 1 where a glyph covers
 };
+
+// The pixel sizes the surface's font may be given when the default is far
+// from the wanted line height.
+constexpr int kSmallestTriedPixelSize = 8;
+constexpr int kLargestTriedPixelSize = 32;
+
+// The size among those whose line height comes nearest the wanted one, the
+// smaller on a tie, for line heights that never shrink as the size grows.
+// Only the sizes the search needs are measured, starting at the guess.
+int NearestLineHeightSize(const std::function<int(int)>& lineHeightAt, int wanted, int guess);
 
 // The font a new device context starts with: the platform's default face,
 // sized to a line height of about 16 pixels when the default is far from that.

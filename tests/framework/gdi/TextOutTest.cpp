@@ -5,9 +5,12 @@
 #include "framework/gdi/TextMask_p.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -110,6 +113,66 @@ TEST(TextGlyphs, EmptyTextChangesNothing)
     MemorySurface s(20, 20);
     EXPECT_TRUE(s.dc.TextOut(2, 2, ""));
     EXPECT_TRUE(s.PixelsNotOf(kUntouched).empty());
+}
+
+// Whatever the platform's default size, the surface's font is the one among
+// pixel sizes 8 to 32 whose line height comes nearest 16, the smaller on a
+// tie; a default within a pixel of 16 is kept as it is.
+TEST(SurfaceFont, LineHeightNearestSixteenForAnyDefaultSize)
+{
+    const QFont original = QGuiApplication::font();
+    for (const int defaultPixels : {6, 9, 11, 12, 13, 14, 15, 20, 28, 40}) {
+        QFont font = original;
+        font.setPixelSize(defaultPixels);
+        QGuiApplication::setFont(font);
+
+        font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+        int wanted = defaultPixels;
+        if (std::abs(QFontMetrics(font).height() - 16) > 1) {
+            int bestMiss = 0;
+            for (int size = 32; size >= 8; --size) {
+                font.setPixelSize(size);
+                const int miss = std::abs(QFontMetrics(font).height() - 16);
+                if (size == 32 || miss <= bestMiss)
+                    wanted = size, bestMiss = miss;
+            }
+        }
+        EXPECT_EQ(SurfaceDefaultFont().pixelSize(), wanted) << "default " << defaultPixels << " px";
+    }
+    QGuiApplication::setFont(original);
+}
+
+// The nearest line height among sizes 8 to 32 by trying every size, the
+// smaller on a tie, beside the search that tries only a few, for line-height
+// curves with steps, plateaus, ties and ends that never reach 16.
+TEST(SurfaceFont, SearchFindsTheSizeThatTryingEverySizeFinds)
+{
+    struct Curve {
+        const char* name;
+        std::function<int(int)> heightAt;
+    };
+    const Curve curves[] = {
+        {"one more than the size", [](int s) { return s + 1; }},
+        {"steps of two", [](int s) { return s / 2 * 2; }},
+        {"jumps over 16 with a tie", [](int s) { return s < 12 ? s + 4 : s + 5; }},
+        {"jumps over 16, nearer above", [](int s) { return s < 12 ? s + 2 : s + 5; }},
+        {"long plateau just below", [](int s) { return s < 10 ? s : s < 20 ? 15 : 18; }},
+        {"never reaches 16", [](int s) { return 9 + s / 8; }},
+        {"always above 16", [](int s) { return 20 + s; }},
+        {"flat at 16", [](int) { return 16; }},
+    };
+    for (const Curve& curve : curves) {
+        int expected = 0;
+        int bestMiss = 0;
+        for (int size = kSmallestTriedPixelSize; size <= kLargestTriedPixelSize; ++size) {
+            const int miss = std::abs(curve.heightAt(size) - 16);
+            if (expected == 0 || miss < bestMiss)
+                expected = size, bestMiss = miss;
+        }
+        for (const int guess : {0, 8, 12, 14, 20, 32, 50})
+            EXPECT_EQ(NearestLineHeightSize(curve.heightAt, 16, guess), expected)
+                << curve.name << ", starting at " << guess;
+    }
 }
 
 }  // namespace
