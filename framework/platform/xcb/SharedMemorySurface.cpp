@@ -473,16 +473,8 @@ void SharedMemorySurface::QueueRows(int x, int y, int w, int h, bool bPictureRow
         std::int64_t(y + h) * m_nScale > m_segment->height)
         return;
     m_bQueuedPictureRows = (m_queued.IsEmpty() || m_bQueuedPictureRows) && bPictureRows;
-    if (m_queued.IsEmpty()) {
-        m_queued = PixelBox{x, y, w, h};
-    } else {
-        const int right = std::max(m_queued.x + m_queued.w, x + w);
-        const int bottom = std::max(m_queued.y + m_queued.h, y + h);
-        m_queued.x = std::min(m_queued.x, x);
-        m_queued.y = std::min(m_queued.y, y);
-        m_queued.w = right - m_queued.x;
-        m_queued.h = bottom - m_queued.y;
-    }
+    const PixelBox box{x, y, w, h};
+    m_queued = m_queued.IsEmpty() ? box : Union(m_queued, box);
     m_pacer.Queue();
 }
 
