@@ -11,6 +11,10 @@ struct ChildLaunch {
     std::vector<std::string> argv;
     std::vector<std::string> environment;  // "NAME=value"
     std::string outputFile;                // stdout and stderr; /dev/null when empty
+    // A pipe's ends for a child spoken to line by line: its stdin, and its
+    // stdout instead of outputFile (stderr stays there). The caller keeps them.
+    int inputFd = -1;
+    int replyFd = -1;
     uid_t uid = static_cast<uid_t>(-1);
     gid_t gid = static_cast<gid_t>(-1);
 };
