@@ -114,16 +114,20 @@ int COstrelSession::RunToEnd(const std::vector<std::string>& options, const std:
         return ::testing::AssertionFailure() << "no main window appeared; output:\n" << Output();
     m_mainWindow = *window;
 
+    // A compositor may still move the window after its first picture, so
+    // the view's place counts once two looks in turn agree on it.
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    std::optional<ScreenPoint> previous;
     do {
         const std::optional<WindowGeometry> geometry = m_desktop.Geometry(m_mainWindow);
         const std::optional<CScreenshot> shot = m_desktop.Capture();
-        if (geometry && shot) {
-            if (const std::optional<ScreenPoint> origin = FindPlotOrigin(*shot, *geometry, m_scale)) {
-                m_origin = *origin;
-                return ::testing::AssertionSuccess();
-            }
+        const std::optional<ScreenPoint> origin =
+            geometry && shot ? FindPlotOrigin(*shot, *geometry, m_scale) : std::nullopt;
+        if (origin && origin == previous) {
+            m_origin = *origin;
+            return ::testing::AssertionSuccess();
         }
+        previous = origin;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < deadline);
     return ::testing::AssertionFailure() << "the window shows no grid of 8-pixel cells";

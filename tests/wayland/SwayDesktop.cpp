@@ -40,7 +40,12 @@ void CollectWindows(const QJsonObject& node, bool floating, std::vector<SwayWind
         window.pid = static_cast<pid_t>(node.value("pid").toInteger());
         window.visible = node.value("visible").toBool();
         window.floating = floating;
-        window.rect = RectOf(node, "rect");
+        // The window where its container places it, at the size it drew
+        // itself: a container sway resizes may frame a window that keeps its size.
+        const WindowGeometry container = RectOf(node, "rect");
+        const WindowGeometry inner = RectOf(node, "window_rect");
+        const WindowGeometry drawn = RectOf(node, "geometry");
+        window.rect = {container.x + inner.x, container.y + inner.y, drawn.width, drawn.height};
         windows.push_back(window);
     }
     for (const QJsonValue child : node.value("nodes").toArray())
