@@ -223,7 +223,11 @@ bool CSwayDesktop::PressKeys(const std::vector<std::string>& keys) const
 
 bool CSwayDesktop::MoveMouse(int x, int y) const
 {
-    if (!Ask("move " + std::to_string(x) + " " + std::to_string(y)))
+    // A hand's pointer reaches its place in steps: one jump would only enter
+    // a window, and a client hears a motion over it only from the next step.
+    const int before = x > 0 ? x - 1 : x + 1;
+    if (!Ask("move " + std::to_string(before) + " " + std::to_string(y)) ||
+        !Ask("move " + std::to_string(x) + " " + std::to_string(y)))
         return false;
     m_pointerX = x;
     m_pointerY = y;
