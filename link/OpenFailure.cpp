@@ -79,6 +79,10 @@ std::string DeviceRefused(const std::string& path, int error)
     }
     case EBUSY:
         return HeldByAnother(path);
+    case ENXIO:
+    case ENODEV:
+        return Named(path) + ": no device answers there; it is gone or unplugged (plug it in again, or choose the port it "
+                             "has now)";
     default:
         return Named(path) + ": " + std::strerror(error);
     }

@@ -2,6 +2,7 @@
 
 #include "link/DeviceTree.h"
 #include "link/PortEntries.h"
+#include "base/EscapedText.h"
 
 #include <array>
 #include <cerrno>
@@ -88,7 +89,7 @@ void WarnOnce(const std::string& text)
 {
     static std::set<std::string> told;
     if (told.insert(text).second)
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, EscapedText(text).c_str());
 }
 
 bool SameFile(const std::string& first, const std::string& second)

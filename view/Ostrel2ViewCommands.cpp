@@ -2,6 +2,7 @@
 #include "view/Ostrel2View.h"
 
 #include "app/ConnectDlg.h"
+#include "base/EscapedText.h"
 #include "framework/dialogs/MessageBox.h"
 #include "link/BoardSession.h"
 
@@ -32,12 +33,13 @@ void COstrel2View::OnConnect()
     const int port = dlg.m_nPortIndex + 1;
     const int baudRate = kBaudRates[dlg.m_nBaudIndex];
     if (!m_link.Open(port, baudRate)) {
-        // The box keeps its fixed text; the reason goes beside it, to the
-        // terminal or the desktop's journal.
-        std::fprintf(stderr, "ostrel2: cannot open port COM%d: %s\n", port, m_link.OpenFailure().c_str());
+        // The box keeps its fixed text and gives the reason below it, for a
+        // user started from the desktop's menu, whose terminal is the journal.
+        const std::string reason = EscapedText(m_link.OpenFailure());
+        std::fprintf(stderr, "ostrel2: cannot open port COM%d: %s\n", port, reason.c_str());
         CString message;
         message.Format("Cannot open port ! COM%d", port);
-        AfxMessageBox(message, MB_ICONERROR);
+        AfxMessageBoxWithDetail(message, reason.c_str(), MB_ICONERROR);
         return;
     }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +173,22 @@ TEST_F(ConsoleTest, PortsTellsAUserOutsideTheDeviceGroupHowToGetIn)
               std::vector<std::string> {"COM1  " + PortFolder() + "/COM1 -> " + board + " (" + device +
                                         "): you may not open it (permission denied; add yourself to the dialout "
                                         "group: sudo adduser $USER dialout, then log in again)"});
+}
+
+TEST_F(ConsoleTest, PortsNamesAHeldPortAndShowsControlBytesEscaped)
+{
+    const std::string board = m_devices.ByIdPath("usb-Zorvik\n\x1b[2J\x1b]0;x\a-if00");
+    ASSERT_TRUE(m_board.StartAt(board, m_scratch.path() + "/board.log", {}));
+    const std::string device = std::filesystem::canonical(board).string();
+    const std::string shown = m_devices.ByIdPath("usb-Zorvik\\n\\x1b[2J\\x1b]0;x\\a-if00");
+    const std::string line = "COM1  " + PortFolder() + "/COM1 -> " + shown + " (" + device + "): ";
+
+    EXPECT_EQ(LinesOf(Run({"--ports"}).output), std::vector<std::string>{line + "you may open it"});
+    const int holder = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(LinesOf(Run({"--ports"}).output), std::vector<std::string>{line + "held by another program"});
+    ::close(holder);
 }
 
 } // namespace

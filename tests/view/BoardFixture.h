@@ -18,6 +18,7 @@ struct ShownBox {
     UINT icon;
     std::vector<std::uint8_t> bytesSoFar;  // what the board had received when the box showed
     bool portHeld;                         // whether another program was kept out of COM1 then
+    std::string detail;                    // the informative text below the text
 };
 
 class BoardFixture : public ViewFixture {
@@ -82,7 +83,7 @@ protected:
             presetsSeen = dlg ? std::make_pair(dlg->m_nPortIndex, dlg->m_nBaudIndex) : std::make_pair(-9, -9);
             return dialogResult;
         }
-        boxes.push_back({r.text.str(), r.nIcon, sim.ReceivedBytes(), !PortIsFree(dialogPort + 1)});
+        boxes.push_back({r.text.str(), r.nIcon, sim.ReceivedBytes(), !PortIsFree(dialogPort + 1), r.detail.str()});
         return IDOK;
     }
 

@@ -2,6 +2,9 @@
 #include "res/resource.h"
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +128,41 @@ TEST_F(ViewCommandsTest, PortThatCannotBeOpenedKeepsItsBoxAndTellsWhyOnStandardE
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Cannot open port ! COM10");
     EXPECT_EQ(told, "ostrel2: cannot open port COM10: no entry COM10 in " + ports.path() + "\n");
+}
+
+// A user started from the desktop sees no terminal: the box itself tells why.
+TEST_F(ViewCommandsTest, PortThatCannotBeOpenedGivesTheReasonBelowTheFixedText)
+{
+    const std::string notes = ports.path() + "/notes.txt";
+    std::ofstream(notes) << "not a serial port\n";
+    const std::string forged = ports.path() + "/gone\n\x1b[2J\x1b]0;title\a";
+    struct Case {
+        const char* what;
+        int port;
+        std::string target;
+        std::string detail;
+    } cases[] = {
+        {"a link to a regular file", 1, notes,
+         ports.path() + "/COM1 (" + std::filesystem::canonical(notes).string() + ") is not a terminal"},
+        {"a link whose target holds control bytes", 2, forged,
+         ports.path() + "/COM2 is a link to " + ports.path() +
+             "/gone\\n\\x1b[2J\\x1b]0;title\\a, which leads to nothing (is the device plugged in?)"},
+    };
+    for (const Case& c : cases) {
+        const std::string entry = ports.path() + "/COM" + std::to_string(c.port);
+        ASSERT_EQ(::symlink(c.target.c_str(), entry.c_str()), 0) << c.what;
+        boxes.clear();
+        ::testing::internal::CaptureStderr();
+        Connect(c.port - 1, 1);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].text, "Cannot open port ! COM" + std::to_string(c.port)) << c.what;
+        EXPECT_EQ(boxes[0].icon, UINT(MB_ICONERROR)) << c.what;
+        EXPECT_EQ(boxes[0].detail, c.detail) << c.what;
+        EXPECT_EQ(told, "ostrel2: cannot open port COM" + std::to_string(c.port) + ": " + c.detail + "\n") << c.what;
+        EXPECT_FALSE(view->m_link.IsOpen());
+    }
 }
 
 TEST_F(ViewCommandsTest, CancelChangesNothingAndSendsNothing)
