@@ -74,7 +74,8 @@ int ListPorts(std::ostream& out, std::ostream& err)
 {
     const PortMap map = CurrentPortMap();
     if (!map.usable) {
-        err << "ostrel2: " << EscapedText(map.folder) << " is not a folder that can be read, so there is no COM port\n";
+        err << "ostrel2: the port folder " << EscapedText(map.folder) << " cannot be read (" << map.problem
+            << "), so no COM port is numbered\n";
         return 1;
     }
     if (map.ports.empty())

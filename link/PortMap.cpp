@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
@@ -55,16 +56,29 @@ std::string HomeDirectory()
 enum class FolderState { Missing, Directory, Unusable };
 
 // Only a folder that certainly is not there may be made; something in its
-// place that we cannot use as a folder (a file, a folder we may not search)
-// maps no port at all rather than a guess.
-FolderState ExamineFolder(const std::string& folder)
+// place that we cannot use as a folder (a file, a folder we may not read or
+// search) maps no port at all rather than a guess: its entries are there,
+// only hidden, so a number given beside them could be one already taken.
+FolderState ExamineFolder(const std::string& folder, std::string& problem)
 {
     if (folder.empty())
         return FolderState::Missing;
     struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FolderState::Missing : FolderState::Unusable;
-    return S_ISDIR(info.st_mode) ? FolderState::Directory : FolderState::Unusable;
+    if (stat(folder.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return FolderState::Missing;
+        problem = std::strerror(errno);
+        return FolderState::Unusable;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        problem = "it is not a folder";
+        return FolderState::Unusable;
+    }
+    if (access(folder.c_str(), R_OK | X_OK) != 0) {
+        problem = std::strerror(errno);
+        return FolderState::Unusable;
+    }
+    return FolderState::Directory;
 }
 
 // Numbers that no folder holds: all of them when the folder cannot be made,
@@ -226,7 +240,7 @@ PortMap CurrentPortMap()
     MapState state;
     state.folder = map.folder = PortFolderPath();
     state.runOnly = &RunOnlyNumbersFor(state.folder, DeviceTree::Root());
-    switch (ExamineFolder(state.folder)) {
+    switch (ExamineFolder(state.folder, map.problem)) {
     case FolderState::Unusable:
         map.usable = false;
         return map;

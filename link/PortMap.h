@@ -22,7 +22,8 @@ struct PortMapping {
 // The map as it stands after this resolution.
 struct PortMap {
     std::string folder;
-    bool usable = true;              // false: something that is no folder stands where the folder should be
+    bool usable = true;              // false: what stands where the folder should be cannot be read as one
+    std::string problem;             // why not, while !usable
     std::vector<PortMapping> ports;  // by number, only those that exist
 };
 

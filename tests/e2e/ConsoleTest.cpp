@@ -191,4 +191,28 @@ TEST_F(ConsoleTest, PortsNamesAHeldPortAndShowsControlBytesEscaped)
     ::close(holder);
 }
 
+// A folder another owner keeps to himself hides its entries: a number given
+// beside them could be one of them.
+TEST_F(ConsoleTest, PortsNumbersNothingInAPortFolderThatCannotBeRead)
+{
+    RunAs nobody;
+    if (::geteuid() != 0 || !RunAsNobody(m_scratch.path(), nobody))
+        GTEST_SKIP() << "needs root, to run the program as \"nobody\" beside a folder of root's";
+    const std::string board = m_devices.ByIdPath("usb-Zorvik_Board_0001-if00");
+    ASSERT_TRUE(m_board.StartAt(board, m_scratch.path() + "/board.log", {}));
+    std::filesystem::create_directories(PortFolder());
+    ASSERT_EQ(::symlink("/dev/null", (PortFolder() + "/COM1").c_str()), 0);
+    ASSERT_EQ(::chmod(PortFolder().c_str(), 0700), 0);
+    for (const std::string& folder : {Home(), Home() + "/.config", Home() + "/.config/ostrel2", m_devices.Path()})
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+
+    const Outcome outcome = Run({"--ports"}, {}, nobody);
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_EQ(LinesOf(outcome.output),
+              std::vector<std::string> {"ostrel2: the port folder " + PortFolder() +
+                                        " cannot be read (Permission denied), so no COM port is numbered"});
+    EXPECT_EQ(std::filesystem::read_symlink(PortFolder() + "/COM1"), "/dev/null");
+    EXPECT_FALSE(std::filesystem::exists(PortFolder() + "/COM2"));
+}
+
 } // namespace

@@ -148,6 +148,24 @@ TEST_F(NewUserPorts, FolderThatCannotBeMadeGivesNumbersForThisRunAndSaysWhyOnce)
     EXPECT_FALSE(std::filesystem::exists(notAFolder + "/ports"));
 }
 
+// The links go into the port folder, where a relative path would be read
+// against the port folder instead of where the program was started.
+TEST_F(NewUserPorts, RelativeDeviceTreeIsTakenFromTheWorkingFolder)
+{
+    ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
+    const std::filesystem::path tree = m_devices.Path();
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(tree.parent_path());
+    EnvironmentOverride relative("OSTREL2_DEVICES", "./" + tree.filename().string() + "/");
+
+    const std::string device = ResolvePortDevice(1);
+    std::filesystem::current_path(started);
+
+    EXPECT_EQ(device, Folder() + "/COM1");
+    EXPECT_EQ(EntriesOf(Folder()), (Entries {{1, m_devices.ByIdPath("usb-A")}}));
+    EXPECT_TRUE(SameFile(Folder() + "/COM1", Slave(0))) << "COM1 leads to the device from any working folder";
+}
+
 // A folder the user made: what is in it stays exactly as it is.
 class UsersPortFolder : public ::testing::Test {
 protected:
