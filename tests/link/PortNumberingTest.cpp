@@ -10,7 +10,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -164,6 +168,51 @@ TEST_F(NewUserPorts, RelativeDeviceTreeIsTakenFromTheWorkingFolder)
     EXPECT_EQ(device, Folder() + "/COM1");
     EXPECT_EQ(EntriesOf(Folder()), (Entries {{1, m_devices.ByIdPath("usb-A")}}));
     EXPECT_TRUE(SameFile(Folder() + "/COM1", Slave(0))) << "COM1 leads to the device from any working folder";
+}
+
+// Several programs started at once on a machine without a port folder (a
+// desktop session starting them, a script): each must see the one folder
+// that won, with the device numbered in it, and none say a word.
+TEST_F(NewUserPorts, ProgramsStartedTogetherAgreeOnTheFolderThatWasMade)
+{
+    constexpr int kRounds = 30;
+    constexpr int kPrograms = 8;
+    ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
+    const std::string told = m_home.Path() + "/told";
+    for (int round = 0; round < kRounds; ++round) {
+        std::filesystem::remove_all(m_home.Path() + "/.config");
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> programs;
+        for (int program = 0; program < kPrograms; ++program) {
+            const pid_t child = fork();
+            if (child == 0) {
+                const int log = open(told.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+                dup2(log, STDERR_FILENO);
+                close(start[1]);
+                char go;
+                (void)!read(start[0], &go, 1);  // all begin when the parent lets go
+                const PortMap map = CurrentPortMap();
+                const bool agreed = map.ports.size() == 1 && map.ports[0].port == 1 &&
+                                    map.ports[0].entry == Folder() + "/COM1" &&
+                                    map.ports[0].target == m_devices.ByIdPath("usb-A");
+                _exit(agreed ? 0 : 1);
+            }
+            programs.push_back(child);
+        }
+        close(start[0]);
+        close(start[1]);
+        for (pid_t child : programs) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": a program's map "
+                                                                          "was not the folder's";
+        }
+        std::ifstream log(told);
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(text, "") << "round " << round;
+        EXPECT_EQ(EntriesOf(Folder()), (Entries {{1, m_devices.ByIdPath("usb-A")}})) << "round " << round;
+    }
 }
 
 // A folder the user made: what is in it stays exactly as it is.
