@@ -3,13 +3,13 @@
 #include "link/DeviceTree.h"
 #include "link/PortEntries.h"
 #include "base/EscapedText.h"
+#include "base/UserFolders.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,32 +25,6 @@ std::string EnvironmentValue(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
-}
-
-// A program started without HOME (by a service manager, under `env -i`)
-// still has a home: the one the password database names. A relative HOME
-// names no home: the folder would move with wherever the program started,
-// and the profile's folder follows the same rule.
-std::string HomeDirectory()
-{
-    const std::string home = EnvironmentValue("HOME");
-    if (!home.empty() && home.front() == '/')
-        return home;
-    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    int result = 0;
-    for (;;) {
-        result = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (result == ERANGE && buffer.size() < (size_t{1} << 20))
-            buffer.resize(buffer.size() * 2);
-        else if (result != EINTR)
-            break;
-    }
-    if (result != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
-        return std::string();
-    return found->pw_dir;
 }
 
 enum class FolderState { Missing, Directory, Unusable };
@@ -228,7 +202,7 @@ std::string PortFolderPath()
     const std::string folder = EnvironmentValue("OSTREL2_PORTS");
     if (!folder.empty())
         return folder;
-    const std::string home = HomeDirectory();
+    const std::string home = HomeFolder();
     if (home.empty())
         return std::string();
     return home + "/.config/ostrel2/ports";
