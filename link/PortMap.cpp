@@ -202,10 +202,10 @@ std::string PortFolderPath()
     const std::string folder = EnvironmentValue("OSTREL2_PORTS");
     if (!folder.empty())
         return folder;
-    const std::string home = HomeFolder();
-    if (home.empty())
+    const std::string config = ConfigFolder();
+    if (config.empty())
         return std::string();
-    return home + "/.config/ostrel2/ports";
+    return config + "/ostrel2/ports";
 }
 
 PortMap CurrentPortMap()

@@ -52,7 +52,7 @@ protected:
         ChildLaunch launch;
         // env takes out the test's own variables before it sets the run's.
         launch.argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                       "-u", "XDG_SESSION_TYPE", "-u", "OSTREL2_PORTS",
+                       "-u", "XDG_SESSION_TYPE", "-u", "OSTREL2_PORTS", "-u", "XDG_CONFIG_HOME",
                        "HOME=" + Home(), "OSTREL2_DEVICES=" + m_devices.Path()};
         if (!user.leakSuppressions.empty())
             launch.argv.push_back("LSAN_OPTIONS=suppressions=" + user.leakSuppressions + ":print_suppressions=0");

@@ -57,6 +57,7 @@ protected:
     TemporaryFolder m_home;
     TemporaryFolder m_devices;
     EnvironmentOverride m_homeVariable {"HOME", m_home.Path()};
+    EnvironmentOverride m_configVariable {"XDG_CONFIG_HOME", std::nullopt};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
     EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
 };
@@ -86,6 +87,21 @@ TEST_F(NoPortFolder, FolderInHomeConfigurationIsTheMap)
     EXPECT_EQ(ResolvePortDevice(1), "") << "the folder exists, so COM1 without entry is no port";
 }
 
+// The port folder sits with the profile, in the configuration folder the
+// desktop names; a relative one names none, as for the profile.
+TEST_F(NoPortFolder, ConfigurationFolderTheDesktopNamesHoldsTheMap)
+{
+    const std::string config = m_home.Path() + "/elsewhere";
+    for (const auto& [named, folder] :
+         {std::pair<std::string, std::string>{config, config + "/ostrel2/ports"},
+          {"relative/config", m_home.Path() + "/.config/ostrel2/ports"}}) {
+        EnvironmentOverride variable("XDG_CONFIG_HOME", named);
+        EXPECT_EQ(PortFolderPath(), folder) << named;
+        EXPECT_EQ(ResolvePortDevice(1), "") << named;
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << named;
+    }
+}
+
 TEST_F(NoPortFolder, NamedFolderTakesPrecedenceOverHomeConfiguration)
 {
     ASSERT_TRUE(std::filesystem::create_directories(m_home.Path() + "/.config/ostrel2/ports"));
@@ -111,6 +127,7 @@ TEST(PortFolderWithoutHome, IsInTheHomeThatThePasswordDatabaseNames)
     ASSERT_NE(std::string(user->pw_dir), "");
     const std::string expected = std::string(user->pw_dir) + "/.config/ostrel2/ports";
     EnvironmentOverride ports("OSTREL2_PORTS", std::nullopt);
+    EnvironmentOverride config("XDG_CONFIG_HOME", std::nullopt);
     for (const std::optional<std::string>& home :
          {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("relative/home")}) {
         EnvironmentOverride variable("HOME", home);

@@ -60,6 +60,7 @@ protected:
     TemporaryFolder m_home;
     PrivateDeviceTree m_devices;
     EnvironmentOverride m_homeVariable {"HOME", m_home.Path()};
+    EnvironmentOverride m_configVariable {"XDG_CONFIG_HOME", std::nullopt};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
     EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
     PtyPeer m_boards[3];
