@@ -1,6 +1,7 @@
 #include "app/PortListing.h"
 
 #include "base/EscapedText.h"
+#include "base/TerminalReport.h"
 #include "link/DeviceFacts.h"
 #include "link/PortMap.h"
 
@@ -74,8 +75,8 @@ int ListPorts(std::ostream& out, std::ostream& err)
 {
     const PortMap map = CurrentPortMap();
     if (!map.usable) {
-        err << "ostrel2: the port folder " << EscapedText(map.folder) << " cannot be read (" << map.problem
-            << "), so no COM port is numbered\n";
+        err << ReportLine("the port folder " + map.folder + " cannot be read (" + map.problem +
+                          "), so no COM port is numbered");
         return 1;
     }
     if (map.ports.empty())

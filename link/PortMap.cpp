@@ -2,7 +2,7 @@
 
 #include "link/DeviceTree.h"
 #include "link/PortEntries.h"
-#include "base/EscapedText.h"
+#include "base/TerminalReport.h"
 #include "base/UserFolders.h"
 
 #include <array>
@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -71,13 +70,6 @@ RunOnlyNumbers& RunOnlyNumbersFor(const std::string& folder, const std::string& 
     if (numbers.folder != folder || numbers.devices != devices)
         numbers = RunOnlyNumbers{folder, devices, false, {}};
     return numbers;
-}
-
-void WarnOnce(const std::string& text)
-{
-    static std::set<std::string> told;
-    if (told.insert(text).second)
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, EscapedText(text).c_str());
 }
 
 bool SameFile(const std::string& first, const std::string& second)
@@ -145,7 +137,7 @@ void MakeFolderOnce(MapState& state)
     }
     if (state.folder.empty())
         why = "neither OSTREL2_PORTS nor a home folder names it";
-    WarnOnce("cannot make the port folder " + state.folder + " (" + why + "); COM numbers hold for this run only");
+    ReportOnce("cannot make the port folder " + state.folder + " (" + why + "); COM numbers hold for this run only");
     state.runOnly->folderRefused = true;
     for (const auto& [port, path] : uarts)
         state.runOnly->targets[port] = path;
@@ -160,7 +152,7 @@ void GiveNumber(MapState& state, const std::string& device)
             return;
         const int port = state.LowestFree();
         if (port == 0) {
-            WarnOnce("no COM number is free for " + device + "; COM1 to COM15 are all taken");
+            ReportOnce("no COM number is free for " + device + "; COM1 to COM15 are all taken");
             return;
         }
         if (!state.inFolder) {
@@ -176,7 +168,7 @@ void GiveNumber(MapState& state, const std::string& device)
             state.entries = PortEntries::Read(state.folder);
             break;
         case PortEntries::AddResult::Failed:
-            WarnOnce("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device + " (" + why +
+            ReportOnce("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device + " (" + why +
                      "); it is COM" + std::to_string(port) + " for this run only");
             state.runOnly->targets[port] = device;
             return;

@@ -3,10 +3,11 @@
 
 #include "app/ConnectDlg.h"
 #include "base/EscapedText.h"
+#include "base/TerminalReport.h"
 #include "framework/dialogs/MessageBox.h"
 #include "link/BoardSession.h"
 
-#include <cstdio>
+#include <string>
 
 namespace {
 // Indexed by the baud list's positions; the port list's position p is COM(p + 1).
@@ -35,11 +36,10 @@ void COstrel2View::OnConnect()
     if (!m_link.Open(port, baudRate)) {
         // The box keeps its fixed text and gives the reason below it, for a
         // user started from the desktop's menu, whose terminal is the journal.
-        const std::string reason = EscapedText(m_link.OpenFailure());
-        std::fprintf(stderr, "ostrel2: cannot open port COM%d: %s\n", port, reason.c_str());
+        Report("cannot open port COM" + std::to_string(port) + ": " + m_link.OpenFailure());
         CString message;
         message.Format("Cannot open port ! COM%d", port);
-        AfxMessageBoxWithDetail(message, reason.c_str(), MB_ICONERROR);
+        AfxMessageBoxWithDetail(message, EscapedText(m_link.OpenFailure()).c_str(), MB_ICONERROR);
         return;
     }
 
