@@ -285,6 +285,13 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 {
+    const BOOL result = DoShellCommand(rCmdInfo);
+    m_noWindowReason = m_pMainWnd ? std::string() : NoWindowReason(rCmdInfo);
+    return result;
+}
+
+BOOL CWinApp::DoShellCommand(CCommandLineInfo& rCmdInfo)
+{
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
         if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr))
@@ -304,6 +311,25 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return FALSE;  // no file types were registered, so there is nothing to remove
     default:
         return TRUE;
+    }
+}
+
+std::string CWinApp::NoWindowReason(const CCommandLineInfo& rCmdInfo)
+{
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        return "the empty document and its window could not be made";
+    case CCommandLineInfo::FileOpen:
+        return "cannot open " + rCmdInfo.m_strFileName.str() + " as the document, so no window was opened";
+    case CCommandLineInfo::FileDDE:
+        return "no DDE service is offered here (-dde), so no window was opened";
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        return "printing (-p, -pt) is not offered here, so no window was opened";
+    case CCommandLineInfo::AppUnregister:
+        return "no file types were registered, so there is nothing to remove (-unregister)";
+    default:
+        return "the command line asks for no window";
     }
 }
 

@@ -123,6 +123,24 @@ TEST_F(ConsoleTest, OutputThatCannotBeWrittenEndsWithOneLineAndStatusOne)
     }
 }
 
+TEST_F(ConsoleTest, FlagsThatOpenNoWindowSayWhyInOneLineAndEndWithStatusOne)
+{
+    const struct {
+        const char* flag;
+        const char* reason;
+    } cases[] = {
+        {"-p", "ostrel2: printing (-p, -pt) is not offered here, so no window was opened"},
+        {"-dde", "ostrel2: no DDE service is offered here (-dde), so no window was opened"},
+    };
+    const std::string runtime = m_scratch.path() + "/runtime";  // else Qt says it had to choose one
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    for (const auto& c : cases) {
+        const Outcome outcome = Run({c.flag}, {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime});
+        EXPECT_EQ(outcome.status, 1) << c.flag << ":\n" << outcome.output;
+        EXPECT_EQ(LinesOf(outcome.output), std::vector<std::string>{c.reason}) << c.flag;
+    }
+}
+
 // An X display number that no server answers on this machine.
 std::string UnservedDisplay()
 {
