@@ -9,6 +9,7 @@
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -278,7 +279,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
         arguments = *m_commandLine;
     } else if (QCoreApplication::instance()) {
         for (const QString& argument : QCoreApplication::arguments())
-            arguments.push_back(argument.toStdString());
+            arguments.push_back(QFile::encodeName(argument).toStdString());
     }
     AfxParseCommandLine(rCmdInfo, arguments);
 }
