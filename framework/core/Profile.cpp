@@ -151,7 +151,7 @@ void CProfile::Parse(const std::string& text)
         start = end + 1;
         const std::string line = Trim(raw);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            m_sections.push_back(Section{Trim(line.substr(1, line.size() - 2)), {}});
+            m_sections.push_back(Section{Trim(line.substr(1, line.size() - 2)), raw, {}});
             continue;
         }
         const size_t equals = line.find('=');
@@ -169,10 +169,8 @@ std::string CProfile::Text() const
 {
     std::string text;
     for (const Section& section : m_sections) {
-        if (section.name.empty() && section.lines.empty())
-            continue;
-        if (!section.name.empty())
-            text += "[" + section.name + "]\n";
+        if (!section.header.empty())
+            text += section.header + "\n";
         for (const Line& line : section.lines)
             text += line.entry.empty() ? line.raw + "\n" : line.entry + "=" + line.value + "\n";
     }
@@ -202,7 +200,7 @@ bool CProfile::Save() const
 CProfile::Section* CProfile::FindSection(const std::string& name)
 {
     auto it = std::find_if(m_sections.begin(), m_sections.end(),
-                           [&](const Section& s) { return !s.name.empty() && SameName(s.name, name); });
+                           [&](const Section& s) { return !s.header.empty() && SameName(s.name, name); });
     return it == m_sections.end() ? nullptr : &*it;
 }
 
@@ -231,7 +229,7 @@ void CProfile::SetString(const std::string& section, const std::string& entry, c
     std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
     Section* pSection = FindSection(section);
     if (!pSection) {
-        m_sections.push_back(Section{section, {}});
+        m_sections.push_back(Section{section, "[" + section + "]", {}});
         pSection = &m_sections.back();
     }
     for (Line& line : pSection->lines) {
@@ -245,5 +243,5 @@ void CProfile::SetString(const std::string& section, const std::string& entry, c
 
 void CProfile::DeleteSection(const std::string& section)
 {
-    std::erase_if(m_sections, [&](const Section& s) { return !s.name.empty() && SameName(s.name, section); });
+    std::erase_if(m_sections, [&](const Section& s) { return !s.header.empty() && SameName(s.name, section); });
 }

@@ -35,7 +35,8 @@ private:
         std::string raw;
     };
     struct Section {
-        std::string name;
+        std::string name;    // may be empty: a header "[]" names no section but starts one
+        std::string header;  // the header line as it stands; empty for the lines before any
         std::vector<Line> lines;
     };
 
@@ -45,6 +46,6 @@ private:
     const Section* FindSection(const std::string& name) const;
 
     std::string m_path;
-    std::vector<Section> m_sections;  // the first may be nameless: lines before any header
+    std::vector<Section> m_sections;  // the first has no header: the lines before any
     bool m_bWritable = true;
 };

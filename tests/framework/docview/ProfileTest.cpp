@@ -62,6 +62,27 @@ TEST_F(ProfileFile, GarbageIsSkippedOnReadAndKeptOnWrite)
     EXPECT_EQ(ReadAll(Path()), garbage + "[Recent File List]\nFile1=/x\nFile2=/y\n");
 }
 
+// A header that names no section still starts one: what stands under it
+// never moves into the section above when the profile is written back.
+TEST_F(ProfileFile, AnEmptySectionHeaderKeepsTheValuesUnderItInTheirOwnSection)
+{
+    for (const char* header : {"[]", "[ ]", " [\t] "}) {
+        SCOPED_TRACE(header);
+        const std::string text = std::string("[Settings]\nPreviewPages=1\n") + header + "\nFile1=/under-empty\n";
+        Write(text);
+        CProfile profile(Path());
+        ASSERT_TRUE(profile.Load());
+        EXPECT_EQ(profile.GetString("Settings", "File1"), std::nullopt);
+        profile.SetString("Recent File List", "File1", "/x");
+        ASSERT_TRUE(profile.Save());
+        EXPECT_EQ(ReadAll(Path()), text + "[Recent File List]\nFile1=/x\n");
+        CProfile again(Path());
+        ASSERT_TRUE(again.Load());
+        EXPECT_EQ(again.GetString("Settings", "File1"), std::nullopt);
+        EXPECT_EQ(again.GetString("", "File1"), "/under-empty");
+    }
+}
+
 TEST_F(ProfileFile, AProfileThatCannotBeReadIsNeverWrittenOver)
 {
     struct Case {
