@@ -20,10 +20,27 @@ public:
     // or when the file is read-only, which leaves it as it is.
     bool Save() const;
 
+    // The profile as the text of a file, and back: what Load reads and Save writes.
+    void LoadText(const std::string& text);
+    std::string Text() const;
+
     std::optional<std::string> GetString(const std::string& section, const std::string& entry) const;
-    void SetString(const std::string& section, const std::string& entry, const std::string& value);
+    // False, changing nothing, for a name the file could not give back: a
+    // section or entry name with a line break or with spaces at its ends, an
+    // entry name that is empty, holds '=' or starts as a comment does. Line
+    // breaks in a value become spaces.
+    bool SetString(const std::string& section, const std::string& entry, const std::string& value);
     void DeleteSection(const std::string& section);
     bool IsWritable() const { return m_bWritable; }
+
+    struct Entry {
+        std::string section;  // empty also for the entries above every header
+        std::string name;
+        std::string value;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+    // Every entry, in the order of the file.
+    std::vector<Entry> Entries() const;
 
     // The largest file taken as a profile.
     static constexpr size_t kMaxProfileBytes = 1 << 20;
@@ -40,8 +57,6 @@ private:
         std::vector<Line> lines;
     };
 
-    void Parse(const std::string& text);
-    std::string Text() const;
     Section* FindSection(const std::string& name);
     const Section* FindSection(const std::string& name) const;
 

@@ -178,8 +178,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         Profile().DeleteSection(lpszSection);
         return TRUE;
     }
-    Profile().SetString(lpszSection, lpszEntry, lpszValue ? lpszValue : "");
-    return TRUE;
+    return Profile().SetString(lpszSection, lpszEntry, lpszValue ? lpszValue : "");
 }
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
