@@ -57,7 +57,9 @@ std::optional<int> RunConsoleCommand(int argc, char** argv)
         std::cout << kHelp;
         return 0;
     case Command::Version:
-        std::cout << "ostrel2 (Ostrel2) " << OSTREL2_VERSION << "\n" << kMakerCopyright << "\n";
+        std::cout << "ostrel2 (Ostrel2) " << OSTREL2_VERSION << "\n" << kMakerCopyright << "\n"
+                  << "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+                  << "This is free software: you are free to change and redistribute it.\n";
         return 0;
     case Command::Ports:
         return ListPorts(std::cout, std::cerr);

@@ -3,8 +3,10 @@
 #include "SimulatorRunner.h"
 #include "base/TerminalReport.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,15 @@ sigset_t InstallStopHandlers()
     return waitMask;
 }
 
+// As the GNU tools: what could not be written to standard output is an error.
+int FinishStandardOutput()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::fclose(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "zorvik-sim: write error: %s\n", std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -50,6 +61,10 @@ int main(int argc, char** argv)
         Report(error);
         std::fputs(SimulatorUsage().c_str(), stderr);
         return 2;
+    }
+    if (options.help || options.version) {
+        std::fputs(options.help ? SimulatorHelp().c_str() : "zorvik-sim (Ostrel2) " OSTREL2_VERSION "\n", stdout);
+        return FinishStandardOutput();
     }
     const sigset_t waitMask = InstallStopHandlers();
     SimulatorRunner runner(options);

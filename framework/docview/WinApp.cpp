@@ -10,6 +10,7 @@
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -143,8 +144,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         Profile().DeleteSection(lpszSection);
         return TRUE;
     }
-    Profile().SetString(lpszSection, lpszEntry, lpszValue ? lpszValue : "");
-    return TRUE;
+    return Profile().SetString(lpszSection, lpszEntry, lpszValue ? lpszValue : "");
 }
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
@@ -244,12 +244,19 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
         arguments = *m_commandLine;
     } else if (QCoreApplication::instance()) {
         for (const QString& argument : QCoreApplication::arguments())
-            arguments.push_back(argument.toStdString());
+            arguments.push_back(QFile::encodeName(argument).toStdString());
     }
     AfxParseCommandLine(rCmdInfo, arguments);
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
+{
+    const BOOL result = DoShellCommand(rCmdInfo);
+    m_noWindowReason = m_pMainWnd ? std::string() : NoWindowReason(rCmdInfo);
+    return result;
+}
+
+BOOL CWinApp::DoShellCommand(CCommandLineInfo& rCmdInfo)
 {
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
@@ -270,6 +277,25 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return FALSE;  // no file types were registered, so there is nothing to remove
     default:
         return TRUE;
+    }
+}
+
+std::string CWinApp::NoWindowReason(const CCommandLineInfo& rCmdInfo)
+{
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        return "the empty document and its window could not be made";
+    case CCommandLineInfo::FileOpen:
+        return "cannot open " + rCmdInfo.m_strFileName.str() + " as the document, so no window was opened";
+    case CCommandLineInfo::FileDDE:
+        return "no DDE service is offered here (-dde), so no window was opened";
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        return "printing (-p, -pt) is not offered here, so no window was opened";
+    case CCommandLineInfo::AppUnregister:
+        return "no file types were registered, so there is nothing to remove (-unregister)";
+    default:
+        return "the command line asks for no window";
     }
 }
 

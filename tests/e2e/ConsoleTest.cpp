@@ -46,14 +46,18 @@ protected:
     std::string Home() const { return m_scratch.path() + "/home"; }
     std::string PortFolder() const { return Home() + "/.config/ostrel2/ports"; }
 
+    // stdoutRedirect, a shell redirection such as ">/dev/full", replaces
+    // standard output; the outcome then holds standard error alone.
     Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
-                const RunAs& user = {})
+                const RunAs& user = {}, const std::string& stdoutRedirect = {})
     {
         ChildLaunch launch;
+        if (!stdoutRedirect.empty())
+            launch.argv = {"sh", "-c", "exec \"$@\" " + stdoutRedirect, "sh"};
         // env takes out the test's own variables before it sets the run's.
-        launch.argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+        launch.argv.insert(launch.argv.end(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                        "-u", "XDG_SESSION_TYPE", "-u", "OSTREL2_PORTS", "-u", "XDG_CONFIG_HOME",
-                       "HOME=" + Home(), "OSTREL2_DEVICES=" + m_devices.Path()};
+                       "HOME=" + Home(), "OSTREL2_DEVICES=" + m_devices.Path()});
         if (!user.leakSuppressions.empty())
             launch.argv.push_back("LSAN_OPTIONS=suppressions=" + user.leakSuppressions + ":print_suppressions=0");
         launch.argv.insert(launch.argv.end(), environment.begin(), environment.end());
@@ -95,6 +99,47 @@ TEST_F(ConsoleTest, VersionAndHelpAnswerWithoutADisplay)
         const std::vector<std::string> lines = LinesOf(outcome.output);
         ASSERT_FALSE(lines.empty()) << option.option;
         EXPECT_EQ(lines[0], option.firstLine);
+    }
+}
+
+// As the GNU tools: output that cannot be written is an error, said on stderr.
+TEST_F(ConsoleTest, OutputThatCannotBeWrittenEndsWithOneLineAndStatusOne)
+{
+    ASSERT_TRUE(m_board.StartAt(m_devices.ByIdPath("usb-Zorvik_Board_0001-if00"), m_scratch.path() + "/board.log", {}));
+    const struct {
+        const char* what;
+        const char* redirect;
+        const char* reason;
+    } outputs[] = {
+        {"a full device", ">/dev/full", "No space left on device"},
+        {"a closed standard output", ">&-", "Bad file descriptor"},
+    };
+    for (const auto& output : outputs) {
+        for (const char* option : {"--version", "--help", "--ports"}) {
+            const Outcome outcome = Run({option}, {}, {}, output.redirect);
+            EXPECT_EQ(outcome.status, 1) << option << " to " << output.what << ":\n" << outcome.output;
+            EXPECT_EQ(LinesOf(outcome.output), std::vector<std::string>{std::string("ostrel2: write error: ") +
+                                                                        output.reason})
+                << option << " to " << output.what;
+        }
+    }
+}
+
+TEST_F(ConsoleTest, FlagsThatOpenNoWindowSayWhyInOneLineAndEndWithStatusOne)
+{
+    const struct {
+        const char* flag;
+        const char* reason;
+    } cases[] = {
+        {"-p", "ostrel2: printing (-p, -pt) is not offered here, so no window was opened"},
+        {"-dde", "ostrel2: no DDE service is offered here (-dde), so no window was opened"},
+    };
+    const std::string runtime = m_scratch.path() + "/runtime";  // else Qt says it had to choose one
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    for (const auto& c : cases) {
+        const Outcome outcome = Run({c.flag}, {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime});
+        EXPECT_EQ(outcome.status, 1) << c.flag << ":\n" << outcome.output;
+        EXPECT_EQ(LinesOf(outcome.output), std::vector<std::string>{c.reason}) << c.flag;
     }
 }
 

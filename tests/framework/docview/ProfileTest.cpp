@@ -62,6 +62,65 @@ TEST_F(ProfileFile, GarbageIsSkippedOnReadAndKeptOnWrite)
     EXPECT_EQ(ReadAll(Path()), garbage + "[Recent File List]\nFile1=/x\nFile2=/y\n");
 }
 
+// A header that names no section still starts one: what stands under it
+// never moves into the section above when the profile is written back.
+TEST_F(ProfileFile, AnEmptySectionHeaderKeepsTheValuesUnderItInTheirOwnSection)
+{
+    for (const char* header : {"[]", "[ ]", " [\t] "}) {
+        SCOPED_TRACE(header);
+        const std::string text = std::string("[Settings]\nPreviewPages=1\n") + header + "\nFile1=/under-empty\n";
+        Write(text);
+        CProfile profile(Path());
+        ASSERT_TRUE(profile.Load());
+        EXPECT_EQ(profile.GetString("Settings", "File1"), std::nullopt);
+        profile.SetString("Recent File List", "File1", "/x");
+        ASSERT_TRUE(profile.Save());
+        EXPECT_EQ(ReadAll(Path()), text + "[Recent File List]\nFile1=/x\n");
+        CProfile again(Path());
+        ASSERT_TRUE(again.Load());
+        EXPECT_EQ(again.GetString("Settings", "File1"), std::nullopt);
+        EXPECT_EQ(again.GetString("", "File1"), "/under-empty");
+    }
+}
+
+// What SetString takes is what the file gives back; what it could not give
+// back is refused and changes nothing.
+TEST_F(ProfileFile, EveryValueWrittenReadsBackAndNamesTheFileCannotHoldAreRefused)
+{
+    const struct {
+        std::string section, entry, value;
+        bool taken;
+    } cases[] = {
+        {"Recent File List", "File1", " /leading and trailing spaces.txt ", true},
+        {"Recent File List", "File2", "\"/quoted\"", true},
+        {"Recent File List", "File3", "\"", true},
+        {"S", "[looks like", "a header]", true},
+        {"a]b", "E", "x=y;z#", true},
+        {"", "InAnEmptySection", "v", true},
+        {"[nested]", "E", "", true},
+        {"S", "a=b", "v", false},
+        {"S", "", "v", false},
+        {"S", ";comment", "v", false},
+        {"S", "#comment", "v", false},
+        {"S", " padded ", "v", false},
+        {"S", "two\nlines", "v", false},
+        {"two\nlines", "E", "v", false},
+        {" padded ", "E", "v", false},
+    };
+    CProfile profile(Path());
+    ASSERT_TRUE(profile.Load());
+    for (const auto& c : cases)
+        EXPECT_EQ(profile.SetString(c.section, c.entry, c.value), c.taken) << c.section << "/" << c.entry;
+    ASSERT_TRUE(profile.Save());
+    CProfile again(Path());
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.Entries(), profile.Entries()) << ReadAll(Path());
+    for (const auto& c : cases) {
+        EXPECT_EQ(again.GetString(c.section, c.entry), c.taken ? std::optional<std::string>(c.value) : std::nullopt)
+            << c.section << "/" << c.entry << " in\n" << ReadAll(Path());
+    }
+}
+
 TEST_F(ProfileFile, AProfileThatCannotBeReadIsNeverWrittenOver)
 {
     struct Case {
