@@ -1,22 +1,28 @@
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-// How a child is started: its argument vector, variables added to (or
-// replacing those of) the test's environment, where its output goes, and
-// optionally another user to run as (only possible for root).
+// How a child is started: its argument vector (argv[0] looked up on PATH when
+// it has no slash), variables added to (or replacing those of) the caller's
+// environment, where its output goes, and optionally another user to run as
+// (only possible for root).
 struct ChildLaunch {
     std::vector<std::string> argv;
     std::vector<std::string> environment;  // "NAME=value"
     std::string outputFile;                // stdout and stderr; /dev/null when empty
+    bool inheritOutput = false;            // stdout and stderr stay the caller's; outputFile unused
+    int stdoutFd = -1;                     // when set, stdout goes here instead (a pipe the caller reads)
+    int deathSignal = SIGKILL;             // what the child gets should the caller die first
     uid_t uid = static_cast<uid_t>(-1);
     gid_t gid = static_cast<gid_t>(-1);
 };
 
 // One child process for the life of the object; a child still running when
-// the object goes away is killed, so a failing test leaves nothing behind.
+// the object goes away is stopped and reaped, so a failing test or an
+// interrupted measurement leaves nothing behind.
 class CChildProcess {
 public:
     CChildProcess() = default;
@@ -24,24 +30,33 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
     ~CChildProcess();
 
-    bool Start(const ChildLaunch& launch);
+    // False, with the reason in *error when given, when no child could be started.
+    bool Start(const ChildLaunch& launch, std::string* error = nullptr);
 
-    // True once the child has ended within timeoutMs; exitStatus() then tells how.
+    // True once the child has ended within timeoutMs (a negative one waits for
+    // good); exitStatus() then tells how.
     bool WaitForExit(int timeoutMs);
     bool IsRunning();
 
     // SIGTERM, and SIGKILL after graceMs. Does nothing when not running.
     void Stop(int graceMs = 2000);
+    // SIGKILL, then reaped at once.
+    void Kill();
+    // Sends any other signal (SIGSTOP, SIGCONT); false when none runs.
+    bool Signal(int signal);
 
     pid_t pid() const { return m_pid; }
     // The exit code, or 128 + signal number when a signal ended it; -1 while unknown.
     int exitStatus() const { return m_exitStatus; }
+    // The exit code alone; -1 when a signal ended it or it is unknown.
+    int exitCode() const { return m_signalled ? -1 : m_exitStatus; }
 
 private:
     bool Reap(bool block);
 
     pid_t m_pid = -1;
     int m_exitStatus = -1;
+    bool m_signalled = false;
 };
 
 // Runs a short-lived tool to its end, killing it after timeoutMs.
