@@ -5,6 +5,7 @@
 // "name value" a line, for scripts to read.
 #include "ChildProcess.h"
 #include "XScreenWatch.h"
+#include "view/PlotLook.h"
 
 #include <algorithm>
 #include <charconv>
@@ -120,7 +121,7 @@ std::optional<RunTimes> TimeProgram(CXScreenWatch& watch, const std::vector<std:
     RunTimes times;
     times.mappedMs = MillisecondsSince(start);
     // The grid pen's colour is in no other pixel of the screen.
-    while (!watch.WindowShows(*window, 16, 128, 32)) {
+    while (!watch.WindowShows(*window, plot::kGrid.red, plot::kGrid.green, plot::kGrid.blue)) {
         if (Clock::now() >= until || !program.IsRunning()) {
             std::fprintf(stderr, "first_frame_probe: %s never painted the grid colour\n", argv[0].c_str());
             return std::nullopt;
