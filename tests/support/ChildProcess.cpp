@@ -105,26 +105,6 @@ int ExitStatusOf(int status)
     return -1;
 }
 
-// Reads fd until its writers close it; false when the deadline came first.
-bool ReadToEnd(int fd, Clock::time_point deadline, std::string& text)
-{
-    for (;;) {
-        pollfd watched{fd, POLLIN, 0};
-        const int ready = ::poll(&watched, 1, MillisecondsLeft(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0)
-            return false;
-        char chunk[65536];
-        const ssize_t count = ::read(fd, chunk, sizeof chunk);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (count <= 0)
-            return true;
-        text.append(chunk, static_cast<std::size_t>(count));
-    }
-}
-
 }  // namespace
 
 CChildProcess::~CChildProcess()
@@ -240,7 +220,7 @@ int RunTool(const std::vector<std::string>& argv, int timeoutMs, std::string* ou
         return -1;
     }
     std::string text;
-    const bool complete = ReadToEnd(pipeFds[0], Clock::now() + std::chrono::milliseconds(timeoutMs), text);
+    const bool complete = ReadPipe(pipeFds[0], timeoutMs, text) != PipeEnd::TimedOut;
     ::close(pipeFds[0]);
     if (!complete)
         tool.Kill();
@@ -249,6 +229,27 @@ int RunTool(const std::vector<std::string>& argv, int timeoutMs, std::string* ou
     if (output)
         *output = std::move(text);
     return complete ? tool.exitStatus() : -1;
+}
+
+PipeEnd ReadPipe(int fd, int timeoutMs, std::string& text, const std::function<bool(const std::string&)>& enough)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!enough || !enough(text)) {
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, MillisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            return PipeEnd::TimedOut;
+        char chunk[65536];
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (count <= 0)
+            return PipeEnd::Closed;
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+    return PipeEnd::Enough;
 }
 
 bool ToolInstalled(const std::string& name)

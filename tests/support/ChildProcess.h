@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -64,6 +65,12 @@ private:
 // what it wrote to stdout lands in *output when output is given.
 int RunTool(const std::vector<std::string>& argv, int timeoutMs, std::string* output = nullptr,
             const std::vector<std::string>& environment = {});
+
+// Reads what fd gives into text until enough(text) holds (with none given,
+// until the writers close it), for at most timeoutMs.
+enum class PipeEnd { Enough, Closed, TimedOut };
+PipeEnd ReadPipe(int fd, int timeoutMs, std::string& text,
+                 const std::function<bool(const std::string&)>& enough = {});
 
 // True when an executable of that name is on PATH.
 bool ToolInstalled(const std::string& name);

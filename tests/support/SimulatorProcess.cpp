@@ -1,13 +1,10 @@
 #include "SimulatorProcess.h"
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -15,14 +12,6 @@ namespace {
 
 constexpr int kReadyTimeoutMs = 5000;
 constexpr int kStopTimeoutMs = 3000;
-
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsLeft(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 }  // namespace
 
@@ -65,24 +54,10 @@ bool SimulatorProcess::StartAt(const std::string& linkPath, const std::string& l
 
 bool SimulatorProcess::WaitForReady(int readyPipe)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
     std::string line;
-    while (line.find('\n') == std::string::npos) {
-        pollfd fd{readyPipe, POLLIN, 0};
-        const int result = ::poll(&fd, 1, MillisecondsLeft(deadline));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            return false;
-        char chunk[256];
-        const ssize_t count = ::read(readyPipe, chunk, sizeof chunk);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (count <= 0)
-            return false;  // the simulator ended before it was ready
-        line.append(chunk, static_cast<std::size_t>(count));
-    }
-    return line.rfind("ready ", 0) == 0;
+    const auto wholeLine = [](const std::string& text) { return text.find('\n') != std::string::npos; };
+    // Closed first: the simulator ended before it was ready.
+    return ReadPipe(readyPipe, kReadyTimeoutMs, line, wholeLine) == PipeEnd::Enough && line.rfind("ready ", 0) == 0;
 }
 
 void SimulatorProcess::Stop()
