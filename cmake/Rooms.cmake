@@ -43,7 +43,7 @@ set(OSTREL2_ROOM_USES_app/dialogs framework/ res)
 set(OSTREL2_ROOM_HOLDS_view "`COstrel2View`: sample history, sampling cycle, the graph and its look, connection and channel commands")
 set(OSTREL2_ROOM_USES_view link framework/ res app/dialogs)
 set(OSTREL2_ROOM_HOLDS_app "application object, main frame, document, console commands, `main()`")
-set(OSTREL2_ROOM_USES_app link framework/ res app/dialogs view Qt)
+set(OSTREL2_ROOM_USES_app link framework/ res app/dialogs view)
 
 # The room a file of the tree (or an included header) belongs to; empty for
 # none (the framework's umbrella header, the tests).
