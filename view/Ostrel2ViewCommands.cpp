@@ -6,14 +6,10 @@
 #include "base/TerminalReport.h"
 #include "framework/dialogs/MessageBox.h"
 #include "link/BoardSession.h"
+#include "res/ConnectLists.h"
 
 #include <string>
 
-namespace {
-// Indexed by the baud list's positions; the port list's position p is COM(p + 1).
-constexpr int kBaudRates[2] = {9600, 19200};
-constexpr int kPortCount = 15;
-}  // namespace
 
 void COstrel2View::OnConnect()
 {
@@ -28,7 +24,8 @@ void COstrel2View::OnConnect()
     if (dlg.DoModal() != IDOK)
         return;
     // A position outside the lists cannot name a port; treat it as a cancel.
-    if (dlg.m_nPortIndex < 0 || dlg.m_nPortIndex >= kPortCount || dlg.m_nBaudIndex < 0 || dlg.m_nBaudIndex > 1)
+    if (dlg.m_nPortIndex < 0 || dlg.m_nPortIndex >= kPortCount || dlg.m_nBaudIndex < 0 ||
+        dlg.m_nBaudIndex >= kBaudRateCount)
         return;
 
     const int port = dlg.m_nPortIndex + 1;

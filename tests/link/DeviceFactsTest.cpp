@@ -26,7 +26,7 @@ protected:
     {
         struct stat info {};
         ASSERT_EQ(stat("/dev/null", &info), 0);
-        const fs::path root = m_sysfs.Path();
+        const fs::path root = m_sysfs.path();
         m_usbDevice = root / "devices/pci0000:00/0000:00:14.0/usb1/1-2";
         const fs::path tty = m_usbDevice / "1-2:1.0/ttyUSB0/tty/ttyUSB0";
         fs::create_directories(tty);
@@ -36,7 +36,7 @@ protected:
         std::ofstream(m_usbDevice / "1-2:1.0" / "interface") << "not the product\n";
     }
 
-    TemporaryFolder m_sysfs;
+    TempFolder m_sysfs;
     fs::path m_usbDevice;
 };
 
@@ -44,13 +44,13 @@ TEST_F(FakeSysfs, ProductNameIsTheUsbDevicesAboveTheTty)
 {
     std::ofstream(m_usbDevice / "product") << "FT232R USB UART\n";
     std::ofstream(m_usbDevice / "manufacturer") << "FTDI\n";
-    EXPECT_EQ(DeviceFacts::ProductName("/dev/null", m_sysfs.Path()), "FT232R USB UART");
+    EXPECT_EQ(DeviceFacts::ProductName("/dev/null", m_sysfs.path()), "FT232R USB UART");
 }
 
 TEST_F(FakeSysfs, DeviceWithoutProductNameHasNone)
 {
-    EXPECT_EQ(DeviceFacts::ProductName("/dev/null", m_sysfs.Path()), "");
-    EXPECT_EQ(DeviceFacts::ProductName(m_sysfs.Path() + "/no-such-device", m_sysfs.Path()), "");
+    EXPECT_EQ(DeviceFacts::ProductName("/dev/null", m_sysfs.path()), "");
+    EXPECT_EQ(DeviceFacts::ProductName(m_sysfs.path() + "/no-such-device", m_sysfs.path()), "");
 }
 
 TEST_F(FakeSysfs, LatencyTimerIsTheUsbSerialPortsAboveTheTty)
@@ -87,9 +87,9 @@ protected:
         return DeviceFacts::HeldByAnother(m_device, m_locks);
     }
 
-    TemporaryFolder m_folder;
-    std::string m_device = m_folder.Path() + "/ttyUSB0";
-    std::string m_locks = m_folder.Path() + "/locks";
+    TempFolder m_folder;
+    std::string m_device = m_folder.path() + "/ttyUSB0";
+    std::string m_locks = m_folder.path() + "/locks";
     struct stat m_info {};
 };
 

@@ -54,12 +54,12 @@ protected:
             ASSERT_TRUE(board.IsReady());
     }
 
-    std::string Folder() const { return m_home.Path() + "/.config/ostrel2/ports"; }
+    std::string Folder() const { return m_home.path() + "/.config/ostrel2/ports"; }
     std::string Slave(int board) const { return m_boards[board].SlavePath(); }
 
-    TemporaryFolder m_home;
+    TempFolder m_home;
     PrivateDeviceTree m_devices;
-    EnvironmentOverride m_homeVariable {"HOME", m_home.Path()};
+    EnvironmentOverride m_homeVariable {"HOME", m_home.path()};
     EnvironmentOverride m_configVariable {"XDG_CONFIG_HOME", std::nullopt};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
     EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
@@ -132,7 +132,7 @@ TEST_F(NewUserPorts, RealUartKeepsTheNumberOfItsSerialSlot)
 
 TEST_F(NewUserPorts, FolderThatCannotBeMadeGivesNumbersForThisRunAndSaysWhyOnce)
 {
-    const std::string notAFolder = m_home.Path() + "/config-file";
+    const std::string notAFolder = m_home.path() + "/config-file";
     std::ofstream(notAFolder) << "a file where a folder would have to be\n";
     EnvironmentOverride unmakeable("OSTREL2_PORTS", notAFolder + "/ports");
     ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
@@ -179,9 +179,9 @@ TEST_F(NewUserPorts, ProgramsStartedTogetherAgreeOnTheFolderThatWasMade)
     constexpr int kRounds = 30;
     constexpr int kPrograms = 8;
     ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
-    const std::string told = m_home.Path() + "/told";
+    const std::string told = m_home.path() + "/told";
     for (int round = 0; round < kRounds; ++round) {
-        std::filesystem::remove_all(m_home.Path() + "/.config");
+        std::filesystem::remove_all(m_home.path() + "/.config");
         int start[2];
         ASSERT_EQ(pipe(start), 0);
         std::vector<pid_t> programs;

@@ -1,6 +1,7 @@
 #pragma once
 // A view beside a simulated board on COM1 of a private port folder, with every
 // modal dialog and message box answered by the test.
+#include "EnvironmentOverride.h"
 #include "SimulatorProcess.h"
 #include "TempFolder.h"
 #include "ViewFixture.h"
@@ -8,6 +9,7 @@
 #include "framework/dialogs/MessageBox.h"
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -27,8 +29,8 @@ protected:
     {
         ViewFixture::SetUp();
         ASSERT_FALSE(ports.path().empty());
-        setenv("OSTREL2_PORTS", ports.path().c_str(), 1);
-        setenv("OSTREL2_DEVICES", (ports.path() + "/no-devices").c_str(), 1);  // none of the machine's
+        portsVariable.emplace("OSTREL2_PORTS", ports.path());
+        devicesVariable.emplace("OSTREL2_DEVICES", ports.path() + "/no-devices");  // none of the machine's
         AfxSetModalHook([this](CModalRequest& r) { return Answer(r); });
     }
 
@@ -37,8 +39,8 @@ protected:
         AfxSetModalHook({});
         ViewFixture::TearDown();
         sim.Stop();
-        unsetenv("OSTREL2_PORTS");
-        unsetenv("OSTREL2_DEVICES");
+        devicesVariable.reset();
+        portsVariable.reset();
     }
 
     void StartBoard(const std::vector<std::string>& args = {}, int baud = 19200)
@@ -88,6 +90,8 @@ protected:
     }
 
     TempFolder ports;
+    std::optional<EnvironmentOverride> portsVariable;
+    std::optional<EnvironmentOverride> devicesVariable;
     SimulatorProcess sim;
     int dialogResult = IDOK;
     int dialogPort = 0;

@@ -26,7 +26,7 @@ protected:
 
     BYTE Newest() const { return view->SampleHistory[COstrel2View::kHistoryLength - 1]; }
 
-    // Ticks 10 ms apart, as the window timer delivers them (ticks missed while
+    // Ticks kMinimumTimerPeriodMs apart, as the window timer delivers them (ticks missed while
     // the machine was busy merge into one), until done() holds or limit ticks
     // have run; the number of ticks run.
     int Ticks(int limit, const std::function<bool()>& done = [] { return false; })
@@ -34,7 +34,7 @@ protected:
         auto next = std::chrono::steady_clock::now();
         int tick = 0;
         while (tick < limit && !done()) {
-            next = std::max(next + std::chrono::milliseconds(10), std::chrono::steady_clock::now());
+            next = std::max(next + std::chrono::milliseconds(kMinimumTimerPeriodMs), std::chrono::steady_clock::now());
             std::this_thread::sleep_until(next);
             view->OnTimer(1);
             ++tick;

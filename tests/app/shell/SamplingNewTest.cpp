@@ -1,6 +1,7 @@
 // Ctrl+N while the view samples a simulated board: New leaves the view alone.
 #include "AppShell.h"
 
+#include "EnvironmentOverride.h"
 #include "SimulatorProcess.h"
 
 #include <QMenu>
@@ -17,7 +18,7 @@ protected:
     {
         AppShellTest::SetUp();
         ASSERT_FALSE(ports.path().empty());
-        setenv("OSTREL2_PORTS", ports.path().c_str(), 1);
+        portsVariable.emplace("OSTREL2_PORTS", ports.path());
         ASSERT_TRUE(sim.Start(ports.path(), {}, 19200));
         ASSERT_TRUE(Start());
         ASSERT_NE(View(), nullptr);
@@ -27,7 +28,7 @@ protected:
     {
         AppShellTest::TearDown();
         sim.Stop();
-        unsetenv("OSTREL2_PORTS");
+        portsVariable.reset();
     }
 
     // Opens the popup at index, highlights item and chooses it with Enter.
@@ -44,6 +45,7 @@ protected:
     }
 
     TempFolder ports;
+    std::optional<EnvironmentOverride> portsVariable;
     SimulatorProcess sim;
 };
 
