@@ -56,11 +56,11 @@ TEST_F(FakeSysfs, DeviceWithoutProductNameHasNone)
 TEST_F(FakeSysfs, LatencyTimerIsTheUsbSerialPortsAboveTheTty)
 {
     const fs::path port = m_usbDevice / "1-2:1.0/ttyUSB0";
-    EXPECT_EQ(DeviceFacts::LatencyTimer("/dev/null", m_sysfs.Path()), std::nullopt) << "no timer: none is shown";
+    EXPECT_EQ(DeviceFacts::LatencyTimer("/dev/null", m_sysfs.path()), std::nullopt) << "no timer: none is shown";
     for (const auto& [text, timer] : {std::pair<const char*, std::optional<int>>{"16\n", 16}, {"1\n", 1},
                                       {"sixteen\n", std::nullopt}, {"16 ms\n", std::nullopt}}) {
         std::ofstream(port / "latency_timer") << text;
-        EXPECT_EQ(DeviceFacts::LatencyTimer("/dev/null", m_sysfs.Path()), timer) << text;
+        EXPECT_EQ(DeviceFacts::LatencyTimer("/dev/null", m_sysfs.path()), timer) << text;
     }
 }
 
