@@ -7,6 +7,7 @@
 #include "framework/docview/DocTemplate.h"
 #include "framework/docview/Document.h"
 #include "framework/windows/Wnd.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QApplication>
 
@@ -84,7 +85,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : m_strAppName(lpszAppName)
 {
     g_pApp = this;
     AfxSetAppNameSource(&m_strAppName);
-    CWnd::s_pfnWindowDestroyed = &OnWindowDestroyed;
+    CWndPrivate::s_pfnWindowDestroyed = &OnWindowDestroyed;
 }
 
 CWinApp::~CWinApp()
