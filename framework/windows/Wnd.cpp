@@ -248,9 +248,14 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     if (!m_pPeer)
         return;
     // Peers never erase: views paint their whole area, so bErase asks for nothing more.
-    if (lpRect)
-        m_pPeer->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-                              lpRect->bottom - lpRect->top));
+    const std::optional<QRect> rect =
+        lpRect ? std::optional(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+                                     lpRect->bottom - lpRect->top))
+               : std::nullopt;
+    if (auto* link = dynamic_cast<WndPeerLink*>(m_pPeer))
+        link->Invalidate(rect ? &*rect : nullptr);
+    else if (rect)
+        m_pPeer->update(*rect);
     else
         m_pPeer->update();
 }

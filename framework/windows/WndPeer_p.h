@@ -43,6 +43,9 @@ public:
     bool OwnerPaints() const { return m_bOwnerPaints; }
     // By default pictures reach the widget through a Qt painter.
     virtual WindowSurface& Surface();
+    // The window asks for a paint of rect, nullptr: of all of it; by
+    // default Qt paints it when it comes to it.
+    virtual void Invalidate(const QRect* rect);
 
 private:
     CWnd* m_pOwner;
