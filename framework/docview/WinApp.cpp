@@ -8,6 +8,7 @@
 #include "framework/docview/DocTemplate.h"
 #include "framework/docview/Document.h"
 #include "framework/windows/Wnd.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,7 +52,7 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : m_strAppName(lpszAppName)
 {
     g_pApp = this;
     AfxSetAppNameSource(&m_strAppName);
-    CWnd::s_pfnWindowDestroyed = &OnWindowDestroyed;
+    CWndPrivate::s_pfnWindowDestroyed = &OnWindowDestroyed;
 }
 
 CWinApp::~CWinApp()

@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "res/resource.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <cctype>
 #include <filesystem>
@@ -179,10 +180,10 @@ TEST_F(ViewCommandsTest, CancelChangesNothingAndSendsNothing)
 TEST_F(ViewCommandsTest, ChannelWhileConnectedSelectsItOnTheBoardEveryTime)
 {
     ConnectToBoard();
-    const int before = view->GetInvalidationCount();
+    const int before = CWndPrivate::InvalidationCount(*view);
     view->OnChannel3();
     EXPECT_EQ(view->m_nChannel, 3);
-    EXPECT_GT(view->GetInvalidationCount(), before);
+    EXPECT_GT(CWndPrivate::InvalidationCount(*view), before);
     view->OnChannel3();
     view->OnChannel0();
     EXPECT_EQ(view->m_nChannel, 0);
@@ -194,11 +195,11 @@ TEST_F(ViewCommandsTest, ChannelWhileNotConnectedDoesNothing)
 {
     StartBoard();
     view->m_nChannel = 2;
-    const int before = view->GetInvalidationCount();
+    const int before = CWndPrivate::InvalidationCount(*view);
     view->OnChannel5();
     view->OnChannel7();
     EXPECT_EQ(view->m_nChannel, 2);
-    EXPECT_EQ(view->GetInvalidationCount(), before);
+    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before);
     EXPECT_TRUE(BytesReceivedAfterSettling(1).empty());
 }
 
@@ -208,7 +209,7 @@ TEST_F(ViewCommandsTest, DisconnectWhileSamplingStopsAndClosesSilently)
     view->OnStartSampling();
     view->OnDisconnect();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(view->IsTimerRunning(1));
+    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
     ExpectIdleAndFree();
 }
 
