@@ -2,6 +2,7 @@
 
 #include "framework/app/FontDatabaseWarmup_p.h"
 #include "framework/app/GuiStart_p.h"
+#include "framework/app/PlatformRooms_p.h"
 #include "framework/core/Resources.h"
 #include "framework/dialogs/TerminationSignals_p.h"
 #include "framework/windows/Wnd.h"
@@ -71,6 +72,7 @@ int AfxWinMain(int argc, char** argv)
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return -1;
+    AfxRegisterPlatformRooms();
     std::unique_ptr<QApplication> ownApplication;
     std::unique_ptr<FontDatabaseWarmup> fontWarmup;  // gone before the application
     static int s_argc;  // Qt keeps a reference to it for the application's life
