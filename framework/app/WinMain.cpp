@@ -18,17 +18,6 @@
 
 namespace {
 
-// Wayland lets no window place itself nor read the cursor outside it: use X11 there.
-void PreferX11OnWayland()
-{
-    if (std::getenv("QT_QPA_PLATFORM"))
-        return;
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const bool wayland = std::getenv("WAYLAND_DISPLAY") || (session && std::string(session) == "wayland");
-    if (wayland)
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-}
-
 // A scale factor rounded to a whole number, at least 1; the text as it was
 // when it is no number.
 QString WholeFactor(const QString& factor)
@@ -78,7 +67,6 @@ int AfxWinMain(int argc, char** argv)
     static int s_argc;  // Qt keeps a reference to it for the application's life
     s_argc = argc;
     if (!QCoreApplication::instance()) {
-        PreferX11OnWayland();
         UseWholeScreenScales();
         fontWarmup = std::make_unique<FontDatabaseWarmup>();
         ownApplication = AfxStartGui(s_argc, argv);  // takes out Qt's own options
