@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t kMaxBuffers = 4;
 constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
 
-enum class Path { NotWayland, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
+enum class Path { NotWayland, OwnWindow, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
 
 void SayOnce(Path path, const QString& why)
 {
@@ -242,6 +242,12 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
     QPlatformNativeInterface* native = Native();
     if (!native || QGuiApplication::platformName() != QLatin1String("wayland")) {
         SayThroughQt(Path::NotWayland, QStringLiteral("the platform is not Wayland"));
+        return nullptr;
+    }
+    // A subsurface shows only over a parent that Qt maps, and Qt maps no
+    // window it does not paint itself.
+    if (view.isWindow()) {
+        SayThroughQt(Path::OwnWindow, QStringLiteral("a view that is a window of its own has no frame to lie on"));
         return nullptr;
     }
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
