@@ -6,6 +6,7 @@
 // on the window while it paints (PainterSurface). The drawing code asks the
 // window for its surface and never needs to know which form it has.
 #include "framework/raster/DeferredCanvas_p.h"
+#include "framework/windows/FrameClock_p.h"
 #include "framework/raster/PixelCanvas_p.h"
 
 #include <QLoggingCategory>
@@ -41,6 +42,10 @@ public:
     {
         return false;
     }
+
+    // The compositor's frame callbacks for this window, where the surface
+    // commits on them; nullptr where it keeps to a timer or paints through Qt.
+    virtual FrameClock* Frames() { return nullptr; }
 };
 
 // Which form the windows' surfaces take and why; off unless asked for, as with

@@ -9,6 +9,7 @@
 #include "framework/app/PlatformRooms_p.h"
 #include "framework/docview/View.h"
 #include "framework/gdi/DC.h"
+#include "framework/windows/WindowSurface_p.h"
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>
@@ -279,6 +280,44 @@ TEST_F(ViewInFrame, FollowsTheViewWhenItMovesInsideItsFrame)
     m_view.Invalidate(FALSE);
     m_view.UpdateWindow();
     EXPECT_EQ(WrongPixels(), 0);
+}
+
+// Hidden and shown again, the frame gets a new surface from Qt: the view's
+// picture is shown again, nothing of the old surface covers it.
+TEST_F(ViewInFrame, ShowsThePictureAgainAfterTheFrameWasHiddenAndShown)
+{
+    QWidget* frame = m_frame.GetPeer();
+    frame->hide();
+    QTest::qWait(100);
+    m_view.frame = 7;
+    m_view.Invalidate(FALSE);  // presented while hidden
+    m_view.UpdateWindow();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    m_view.frame = 8;
+    m_view.Invalidate(FALSE);
+    const int before = m_view.paints;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.paints > before; }, 3000));
+    EXPECT_EQ(WrongPixels(), 0);
+}
+
+// The compositor's frame callbacks serve as the window's clock: each wake
+// asked for comes once, from the event loop, also when nothing was drawn.
+TEST_F(ViewInFrame, WakesAtTheCompositorsNextFrame)
+{
+    WindowSurface* surface = m_view.GetSurface();
+    ASSERT_NE(surface, nullptr);
+    FrameClock* frames = surface->Frames();
+    ASSERT_NE(frames, nullptr) << "the view's surface keeps no frame callbacks";
+    int wakes = 0;
+    frames->WakeAtNextFrame([&] { ++wakes; });
+    frames->WakeAtNextFrame([&] { ++wakes; });
+    EXPECT_EQ(wakes, 0) << "woken before the compositor asked for a frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 2; }, 2000));
+    frames->WakeAtNextFrame([&] { ++wakes; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 3; }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(wakes, 3);
 }
 
 }  // namespace

@@ -209,10 +209,14 @@ std::unique_ptr<WaylandSurface::Buffer> MakeBuffer(wl_shm* shm, int width, int h
 }  // namespace
 
 // The frame's window tells when it is shown again: a picture that waited
-// while it was hidden goes out then.
+// while it was hidden goes out then. Hidden, it loses its surface, and the
+// subsurface over it goes too, to be made anew over the next.
 class WaylandSurface::ExposureWatch : public QObject {
 public:
-    explicit ExposureWatch(std::function<void()> exposed) : m_exposed(std::move(exposed)) {}
+    ExposureWatch(std::function<void()> exposed, std::function<void()> hidden)
+        : m_exposed(std::move(exposed)), m_hidden(std::move(hidden))
+    {
+    }
 
     void Watch(QWindow* window)
     {
@@ -229,11 +233,14 @@ public:
     {
         if (e->type() == QEvent::Expose && m_window && m_window->isExposed())
             m_exposed();
+        else if (e->type() == QEvent::Hide)
+            m_hidden();
         return false;
     }
 
 private:
     std::function<void()> m_exposed;
+    std::function<void()> m_hidden;
     QPointer<QWindow> m_window;
 };
 
@@ -264,7 +271,7 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
 WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals)
     : m_view(view),
       m_globals(std::move(globals)),
-      m_exposures(std::make_unique<ExposureWatch>([this] { CommitWhenDue(); }))
+      m_exposures(std::make_unique<ExposureWatch>([this] { CommitWhenDue(); }, [this] { Detach(); }))
 {
 }
 
@@ -322,10 +329,9 @@ PixelCanvas WaylandSurface::ViewPixels()
     return PixelCanvas{m_pixels.data(), m_nWidth, m_nHeight, m_nWidth};
 }
 
-// From now on the view paints through Qt: nothing of ours may cover it.
-void WaylandSurface::Lose()
+// The subsurface and its buffers go; the next picture makes them anew.
+void WaylandSurface::Detach()
 {
-    m_bLost = true;
     DropBuffers();
     if (m_frame)
         wl_callback_destroy(std::exchange(m_frame, nullptr));
@@ -333,9 +339,17 @@ void WaylandSurface::Lose()
         wl_subsurface_destroy(std::exchange(m_subsurface, nullptr));
     if (m_surface)
         wl_surface_destroy(std::exchange(m_surface, nullptr));
+    m_parent = nullptr;
     wl_display_flush(m_globals->display);
     for (auto& wake : std::exchange(m_wakes, {}))
         wake();
+}
+
+// From now on the view paints through Qt: nothing of ours may cover it.
+void WaylandSurface::Lose()
+{
+    m_bLost = true;
+    Detach();
     m_view.update();
 }
 

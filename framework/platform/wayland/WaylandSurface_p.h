@@ -22,7 +22,7 @@ class QWindow;
 struct wl_display;
 struct wl_surface;
 
-class WaylandSurface : public NativeSurface {
+class WaylandSurface : public NativeSurface, public FrameClock {
 public:
     // A surface for view, or nullptr where there is none to be had (another
     // platform, a compositor without shared memory or subsurfaces); the view
@@ -43,10 +43,10 @@ public:
     // not be had, or the scale is no whole number.
     bool IsLost() const override { return m_bLost; }
 
-    // The compositor's frame callbacks as a clock for the view's window: wake
-    // is called once, at the next frame callback of the surface (at once
-    // when nothing has been committed yet).
-    void WakeAtNextFrame(std::function<void()> wake);
+    // The compositor's frame callbacks as the clock for the view's window;
+    // with nothing committed and awaited, a frame is asked for alone.
+    FrameClock* Frames() override { return this; }
+    void WakeAtNextFrame(std::function<void()> wake) override;
 
     struct Globals;
     struct Buffer;
@@ -57,6 +57,7 @@ private:
     bool HaveView();
     bool HaveSubsurface();
     void DropBuffers();
+    void Detach();
     void Lose();
     void RequestFrame();
     Buffer* FreeBuffer();
