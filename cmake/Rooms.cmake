@@ -9,7 +9,7 @@
 # and the C++ library.
 
 set(OSTREL2_ROOMS
-  base framework/core framework/raster framework/windows framework/platform/xcb framework/gdi
+  base framework/core framework/raster framework/windows framework/platform/xcb framework/platform/wayland framework/gdi
   framework/dialogs framework/docview framework/app
   link sim res app/dialogs view app)
 
@@ -19,21 +19,23 @@ set(OSTREL2_ROOM_HOLDS_framework/core "the Windows types and ids, `CObject` and 
 set(OSTREL2_ROOM_USES_framework/core "")
 set(OSTREL2_ROOM_HOLDS_framework/raster "the pixel loops: lines, fills, rectangles, coverage masks and copies on 32-bit bitmaps, and the queue that draws them band by band (built without Qt, so a Qt include fails)")
 set(OSTREL2_ROOM_USES_framework/raster "")
-set(OSTREL2_ROOM_HOLDS_framework/windows "`CWnd` and its Qt peer, the message-loop thread with the main window (`CWinThread`), the status bar, accelerators, the cursor, and the window surface: the interface and its Qt-painter form")
+set(OSTREL2_ROOM_HOLDS_framework/windows "`CWnd` and its Qt peer, the message-loop thread with the main window (`CWinThread`), the status bar, accelerators, the cursor, the paint pacer and its frame clock, and the window surface: the interface, its Qt-painter form and the factory that asks the platform's room for a view's surface")
 set(OSTREL2_ROOM_USES_framework/windows framework/core framework/raster Qt)
-set(OSTREL2_ROOM_HOLDS_framework/platform/xcb "the window surface that views share with the X server (MIT-SHM), the pointer's moves heard anywhere on the screen (XInput 2)")
+set(OSTREL2_ROOM_HOLDS_framework/platform/xcb "the window surface that views share with the X server (MIT-SHM), the pointer's moves heard anywhere on the screen (XInput 2), whether the session's X server answers")
 set(OSTREL2_ROOM_USES_framework/platform/xcb framework/core framework/raster framework/windows Qt xcb)
+set(OSTREL2_ROOM_HOLDS_framework/platform/wayland "the window surface that views share with the Wayland compositor (`wl_shm` buffers on a subsurface of their own, committed on frame callbacks), whether the session's compositor answers")
+set(OSTREL2_ROOM_USES_framework/platform/wayland framework/core framework/raster framework/windows Qt)
 set(OSTREL2_ROOM_HOLDS_framework/gdi "`CDC` and `CPaintDC`, pens, brushes, bitmaps, the device contexts' text")
 set(OSTREL2_ROOM_USES_framework/gdi framework/core framework/raster framework/windows Qt)
 set(OSTREL2_ROOM_HOLDS_framework/dialogs "`CDialog` and its builder, dialog units, data exchange, message boxes, file dialogs, the modal loop and its closing state")
 set(OSTREL2_ROOM_USES_framework/dialogs framework/core framework/windows Qt)
 set(OSTREL2_ROOM_HOLDS_framework/docview "the document/view ring: `CWinApp`, `CSingleDocTemplate`, `CDocument`, `CFrameWnd`, `CView`, the command line")
 set(OSTREL2_ROOM_USES_framework/docview
-  base framework/core framework/raster framework/windows framework/platform/xcb framework/gdi framework/dialogs Qt)
+  base framework/core framework/raster framework/windows framework/gdi framework/dialogs Qt)
 set(OSTREL2_ROOM_HOLDS_framework/app "`AfxWinMain`: Qt's application object, the platform, the version, termination signals, the run")
 set(OSTREL2_ROOM_USES_framework/app
-  base framework/core framework/raster framework/windows framework/platform/xcb framework/gdi framework/dialogs
-  framework/docview Qt)
+  base framework/core framework/raster framework/windows framework/platform/xcb framework/platform/wayland
+  framework/gdi framework/dialogs framework/docview Qt)
 set(OSTREL2_ROOM_HOLDS_link "`CSerialLink` on termios, the COMn port map, `BoardSession` (the board protocol)")
 set(OSTREL2_ROOM_USES_link base)
 set(OSTREL2_ROOM_HOLDS_sim "`zorvik-sim`, the simulated board")
@@ -122,6 +124,7 @@ endfunction()
 set(OSTREL2_ROOM_TARGETS
   framework/core=ostrel2_framework_core framework/raster=ostrel2_framework_raster
   framework/windows=ostrel2_framework_windows framework/platform/xcb=ostrel2_framework_xcb
+  framework/platform/wayland=ostrel2_framework_wayland
   framework/gdi=ostrel2_framework_gdi framework/dialogs=ostrel2_framework_dialogs
   framework/docview=ostrel2_framework_docview framework/app=ostrel2_framework_app framework/=ostrel2_framework
   base=ostrel2_base link=ostrel2_link sim=zorvik_sim_core res=ostrel2_res app/dialogs=ostrel2_dialogs view=ostrel2_view

@@ -1,10 +1,13 @@
 #include "framework/app/GuiStart_p.h"
 
 #include "base/TerminalReport.h"
+#include "framework/platform/wayland/WaylandDisplay_p.h"
+#include "framework/platform/xcb/XDisplay_p.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -62,17 +65,59 @@ std::string RequestedPlatform(int argc, char** argv)
     return EnvironmentValue("QT_QPA_PLATFORM");
 }
 
+struct WindowSystem {
+    const char* qtName;   // Qt's platform plugin
+    const char* display;  // as the user knows it
+    bool (*answers)(std::string& why);
+};
+
+// The session's own window system first, the other behind it: a Wayland
+// session names its compositor in WAYLAND_DISPLAY.
+std::vector<WindowSystem> SessionOrder()
+{
+    const WindowSystem wayland{"wayland", "Wayland display", &WaylandDisplayAnswers};
+    const WindowSystem x11{"xcb", "X11 display", &XDisplayAnswers};
+    if (!EnvironmentValue("WAYLAND_DISPLAY").empty())
+        return {wayland, x11};
+    return {x11, wayland};
+}
+
+// Qt's platform list ("wayland;xcb") of the window systems that answer, in
+// the session's order; Qt takes the next when a plugin is missing. Where none
+// answers, one line names each and why.
+std::string SessionPlatforms()
+{
+    std::string platforms, nothing;
+    for (const WindowSystem& system : SessionOrder()) {
+        std::string why;
+        if (system.answers(why)) {
+            platforms += (platforms.empty() ? "" : ";") + std::string(system.qtName);
+            continue;
+        }
+        nothing += (nothing.empty() ? "no " : " and no ") + std::string(system.display) + " (" + why + ")";
+    }
+    if (platforms.empty())
+        CannotOpenWindows(nothing);
+    return platforms;
+}
+
 } // namespace
 
 std::unique_ptr<QApplication> AfxStartGui(int& argc, char** argv)
 {
-    // Qt's own choice is X11 here, and on a Wayland desktop X11 is asked for.
-    const std::string platform = RequestedPlatform(argc, argv);
-    if ((platform.empty() || platform == "xcb") && EnvironmentValue("DISPLAY").empty())
+    const std::string requested = RequestedPlatform(argc, argv);
+    if (requested == "xcb" && EnvironmentValue("DISPLAY").empty())
         CannotOpenWindows("DISPLAY is not set (no X11 display to show the window on)");
+    // Asked for nothing, the program follows the session; the environment
+    // is left as it was once Qt has read it.
+    const bool followSession = requested.empty();
+    if (followSession)
+        setenv("QT_QPA_PLATFORM", SessionPlatforms().c_str(), 1);
     qInstallMessageHandler(&OnQtMessage);
     g_starting = true;
     auto application = std::make_unique<QApplication>(argc, argv);
     g_starting = false;
+    if (followSession)
+        unsetenv("QT_QPA_PLATFORM");
     return application;
 }

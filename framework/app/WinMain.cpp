@@ -2,6 +2,7 @@
 
 #include "framework/app/FontDatabaseWarmup_p.h"
 #include "framework/app/GuiStart_p.h"
+#include "framework/app/PlatformRooms_p.h"
 #include "framework/core/Resources.h"
 #include "framework/dialogs/TerminationSignals_p.h"
 #include "framework/windows/Wnd.h"
@@ -18,17 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Wayland lets no window place itself nor read the cursor outside it: use X11 there.
-void PreferX11OnWayland()
-{
-    if (std::getenv("QT_QPA_PLATFORM"))
-        return;
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const bool wayland = std::getenv("WAYLAND_DISPLAY") || (session && std::string(session) == "wayland");
-    if (wayland)
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-}
 
 // A scale factor rounded to a whole number, at least 1; the text as it was
 // when it is no number.
@@ -83,12 +73,12 @@ int AfxWinMain(int argc, char** argv)
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return -1;
+    AfxRegisterPlatformRooms();
     std::unique_ptr<QApplication> ownApplication;
     std::unique_ptr<FontDatabaseWarmup> fontWarmup;  // gone before the application
     static int s_argc;  // Qt keeps a reference to it for the application's life
     s_argc = argc;
     if (!QCoreApplication::instance()) {
-        PreferX11OnWayland();
         UseWholeScreenScales();
         fontWarmup = std::make_unique<FontDatabaseWarmup>();
         ownApplication = AfxStartGui(s_argc, argv);  // takes out Qt's own options

@@ -159,13 +159,18 @@ TEST_F(ConsoleTest, WithoutAWindowSystemTheProgramSaysWhyInOneLineAndEnds)
     const struct {
         const char* what;
         std::vector<std::string> environment;
-        std::string reason;
+        std::vector<std::string> reasons;
     } cases[] = {
-        {"no DISPLAY", {}, "DISPLAY is not set"},
-        {"a DISPLAY that no server answers", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display},
-         "could not connect to display " + display},
+        {"no display at all", {}, {"no X11 display (DISPLAY is not set)", "no Wayland display (WAYLAND_DISPLAY is not set)"}},
+        {"a Wayland session whose compositor and Xwayland do not answer",
+         {"WAYLAND_DISPLAY=ostrel2-no-compositor", "XDG_RUNTIME_DIR=" + m_scratch.path(), "DISPLAY=" + display},
+         {"no Wayland display (could not connect to ostrel2-no-compositor",
+          "and no X11 display (could not connect to display " + display + ")"}},
+        {"X11 asked for, and a DISPLAY that no server answers",
+         {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=ostrel2-no-compositor", "DISPLAY=" + display},
+         {"could not connect to display " + display}},
         {"a platform plugin that does not exist", {"QT_QPA_PLATFORM=no-such-platform", "DISPLAY=" + display},
-         "no-such-platform"},
+         {"no-such-platform"}},
     };
     for (const auto& run : cases) {
         const Outcome outcome = Run({}, run.environment);
@@ -173,7 +178,8 @@ TEST_F(ConsoleTest, WithoutAWindowSystemTheProgramSaysWhyInOneLineAndEnds)
         const std::vector<std::string> lines = LinesOf(outcome.output);
         ASSERT_EQ(lines.size(), 1u) << run.what << ":\n" << outcome.output;
         EXPECT_EQ(lines[0].rfind("ostrel2: cannot open a window: ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(run.reason), std::string::npos) << lines[0];
+        for (const std::string& reason : run.reasons)
+            EXPECT_NE(lines[0].find(reason), std::string::npos) << run.what << ": " << lines[0];
     }
 }
 
