@@ -1,9 +1,13 @@
 #include "framework/app/GuiStart_p.h"
 
+#include "base/TerminalReport.h"
+#include "framework/platform/wayland/WaylandDisplay_p.h"
+#include "framework/platform/xcb/XDisplay_p.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -14,23 +18,34 @@ std::string g_platformComplaint;
 
 [[noreturn]] void CannotOpenWindows(const std::string& reason)
 {
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, reason.c_str());
-    std::fflush(stderr);
+    Report("cannot open a window: " + reason);
     _exit(1);  // Qt is half made: nothing of it may run at exit
 }
 
-void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+bool g_starting = false;  // while the application object is being made
+
+// While Qt starts, the platform's complaints are held back: the first one
+// names why there can be no window, and it is said once, in one line.
+bool HeldBackWhileStarting(QtMsgType type, const QMessageLogContext& context, const std::string& text)
 {
-    const std::string text = message.trimmed().toStdString();
     if (type == QtFatalMsg)
         CannotOpenWindows(g_platformComplaint.empty() ? text.substr(0, text.find('\n')) : g_platformComplaint);
     const bool fromPlatform = context.category && std::string(context.category).rfind("qt.qpa", 0) == 0;
-    if (fromPlatform && g_platformComplaint.empty()) {
+    if (fromPlatform && g_platformComplaint.empty())
         g_platformComplaint = text;
+    return fromPlatform;
+}
+
+// Every message of Qt and of the framework's logging categories reaches the
+// user's terminal here, from start-up to the end, as the program's own lines.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const std::string text = message.trimmed().toStdString();
+    if (g_starting && HeldBackWhileStarting(type, context, text))
         return;
-    }
-    if (!fromPlatform)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    const QStringList lines = qFormatLogMessage(type, context, message).trimmed().split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        Report(line.toStdString());
 }
 
 std::string EnvironmentValue(const char* name)
@@ -50,16 +65,59 @@ std::string RequestedPlatform(int argc, char** argv)
     return EnvironmentValue("QT_QPA_PLATFORM");
 }
 
+struct WindowSystem {
+    const char* qtName;   // Qt's platform plugin
+    const char* display;  // as the user knows it
+    bool (*answers)(std::string& why);
+};
+
+// The session's own window system first, the other behind it: a Wayland
+// session names its compositor in WAYLAND_DISPLAY.
+std::vector<WindowSystem> SessionOrder()
+{
+    const WindowSystem wayland{"wayland", "Wayland display", &WaylandDisplayAnswers};
+    const WindowSystem x11{"xcb", "X11 display", &XDisplayAnswers};
+    if (!EnvironmentValue("WAYLAND_DISPLAY").empty())
+        return {wayland, x11};
+    return {x11, wayland};
+}
+
+// Qt's platform list ("wayland;xcb") of the window systems that answer, in
+// the session's order; Qt takes the next when a plugin is missing. Where none
+// answers, one line names each and why.
+std::string SessionPlatforms()
+{
+    std::string platforms, nothing;
+    for (const WindowSystem& system : SessionOrder()) {
+        std::string why;
+        if (system.answers(why)) {
+            platforms += (platforms.empty() ? "" : ";") + std::string(system.qtName);
+            continue;
+        }
+        nothing += (nothing.empty() ? "no " : " and no ") + std::string(system.display) + " (" + why + ")";
+    }
+    if (platforms.empty())
+        CannotOpenWindows(nothing);
+    return platforms;
+}
+
 } // namespace
 
 std::unique_ptr<QApplication> AfxStartGui(int& argc, char** argv)
 {
-    // Qt's own choice is X11 here, and on a Wayland desktop X11 is asked for.
-    const std::string platform = RequestedPlatform(argc, argv);
-    if ((platform.empty() || platform == "xcb") && EnvironmentValue("DISPLAY").empty())
+    const std::string requested = RequestedPlatform(argc, argv);
+    if (requested == "xcb" && EnvironmentValue("DISPLAY").empty())
         CannotOpenWindows("DISPLAY is not set (no X11 display to show the window on)");
-    const QtMessageHandler previous = qInstallMessageHandler(&OnStartupMessage);
+    // Asked for nothing, the program follows the session; the environment
+    // is left as it was once Qt has read it.
+    const bool followSession = requested.empty();
+    if (followSession)
+        setenv("QT_QPA_PLATFORM", SessionPlatforms().c_str(), 1);
+    qInstallMessageHandler(&OnQtMessage);
+    g_starting = true;
     auto application = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previous);
+    g_starting = false;
+    if (followSession)
+        unsetenv("QT_QPA_PLATFORM");
     return application;
 }

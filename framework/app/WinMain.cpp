@@ -2,6 +2,7 @@
 
 #include "framework/app/FontDatabaseWarmup_p.h"
 #include "framework/app/GuiStart_p.h"
+#include "framework/app/PlatformRooms_p.h"
 #include "framework/core/Resources.h"
 #include "framework/dialogs/TerminationSignals_p.h"
 #include "framework/windows/Wnd.h"
@@ -10,23 +11,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Wayland lets no window place itself nor read the cursor outside it: use X11 there.
-void PreferX11OnWayland()
-{
-    if (std::getenv("QT_QPA_PLATFORM"))
-        return;
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const bool wayland = std::getenv("WAYLAND_DISPLAY") || (session && std::string(session) == "wayland");
-    if (wayland)
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-}
 
 // A scale factor rounded to a whole number, at least 1; the text as it was
 // when it is no number.
@@ -64,6 +56,16 @@ void ApplyVersionResource()
     QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
 }
 
+// A start-up that ends without a window is a failure: a user who started
+// the program from a terminal learns why, in one line.
+void SayWhyNoWindow(const CWinApp& app)
+{
+    const std::string& reason = app.GetNoWindowReason();
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                 reason.empty() ? "start-up ended without a window" : reason.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 int AfxWinMain(int argc, char** argv)
@@ -71,12 +73,12 @@ int AfxWinMain(int argc, char** argv)
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return -1;
+    AfxRegisterPlatformRooms();
     std::unique_ptr<QApplication> ownApplication;
     std::unique_ptr<FontDatabaseWarmup> fontWarmup;  // gone before the application
     static int s_argc;  // Qt keeps a reference to it for the application's life
     s_argc = argc;
     if (!QCoreApplication::instance()) {
-        PreferX11OnWayland();
         UseWholeScreenScales();
         fontWarmup = std::make_unique<FontDatabaseWarmup>();
         ownApplication = AfxStartGui(s_argc, argv);  // takes out Qt's own options
@@ -94,10 +96,12 @@ int AfxWinMain(int argc, char** argv)
     ApplyVersionResource();
 
     int result;
-    if (!pApp->InitInstance()) {
+    if (!pApp->InitInstance() || !pApp->m_pMainWnd) {
         if (pApp->m_pMainWnd)
             pApp->m_pMainWnd->DestroyWindow();
-        result = pApp->ExitInstance();
+        pApp->ExitInstance();
+        SayWhyNoWindow(*pApp);
+        result = 1;
     } else {
         result = pApp->Run();
     }

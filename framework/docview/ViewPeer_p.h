@@ -1,12 +1,12 @@
 #pragma once
-// The Qt widget behind a view. Under X it has its own native window and puts
-// the view's pictures there from memory shared with the server; elsewhere,
-// or once that memory cannot be had, it paints through Qt like other peers.
+// The Qt widget behind a view. Its pictures go where the platform puts them:
+// on a native window of its own from pixels shared with the display server
+// where the platform room has such a surface, else through Qt like other peers.
+// Its paints come at most once a frame of its screen.
+#include "framework/windows/PaintPacer_p.h"
 #include "framework/windows/WndPeer_p.h"
 
 #include <memory>
-
-class SharedMemorySurface;
 
 class ViewPeer : public WndPeer {
 public:
@@ -14,6 +14,8 @@ public:
     ~ViewPeer() override;
 
     WindowSurface& Surface() override;
+    // The view's paint comes in the next frame of its screen.
+    void Invalidate(const QRect* rect) override;
 
 protected:
     // Without a paint engine Qt hands the whole paint to the view.
@@ -21,8 +23,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    // Gives the shared memory up for good and repaints through Qt.
-    void DropSharedSurface();
-
-    std::unique_ptr<SharedMemorySurface> m_pShared;
+    std::unique_ptr<WindowSurface> m_pSurface;
+    PaintPacer m_paintPacer;
 };

@@ -1,14 +1,13 @@
 #pragma once
 // What a window's pictures are put on: the window's pixels to draw into, and a
 // request that shows a rectangle of them. Each window's peer owns one, in one
-// of two forms: the pixels a window shares with the X server (platform/xcb),
-// or pixels of its own that a Qt painter puts on the window while it paints
-// (PainterSurface). The drawing code asks the window for its surface and never
-// needs to know which form it has.
+// of two forms: pixels a view shares with the display server, made by the
+// platform's room (ViewSurfaces), or pixels of its own that a Qt painter puts
+// on the window while it paints (PainterSurface). The drawing code asks the
+// window for its surface and never needs to know which form it has.
 #include "framework/raster/DeferredCanvas_p.h"
+#include "framework/windows/FrameClock_p.h"
 #include "framework/raster/PixelCanvas_p.h"
-
-#include <QLoggingCategory>
 
 class WindowSurface {
 public:
@@ -41,8 +40,8 @@ public:
     {
         return false;
     }
-};
 
-// Which form the windows' surfaces take and why; off unless asked for, as with
-// QT_LOGGING_RULES="ostrel2.surface.info=true".
-Q_DECLARE_LOGGING_CATEGORY(lcSurface)
+    // The compositor's frame callbacks for this window, where the surface
+    // commits on them; nullptr where it keeps to a timer or paints through Qt.
+    virtual CompositorFrames* Frames() { return nullptr; }
+};

@@ -4,6 +4,7 @@
 // pixels is a 2 x 2 block of the screen's.
 #include "XvfbServer.h"
 
+#include "framework/app/PlatformRooms_p.h"
 #include "framework/docview/View.h"
 #include "framework/gdi/DC.h"
 #include "framework/windows/PainterSurface_p.h"
@@ -275,6 +276,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (kScale != 1)
         setenv("QT_SCALE_FACTOR", std::to_string(kScale).c_str(), 1);
+    AfxRegisterPlatformRooms();
     int status = 0;
     {
         QApplication app(argc, argv);

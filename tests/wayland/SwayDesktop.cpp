@@ -122,7 +122,7 @@ bool CSwayDesktop::Start(std::string& error)
     launch.environment = {"WAYLAND_DISPLAY=" + m_server.waylandSocket()};
     launch.outputFile = m_server.sharedFolder() + "/input.log";
     launch.inputFd = commands[0];
-    launch.replyFd = replies[1];
+    launch.stdoutFd = replies[1];
     const bool started = m_input.Start(launch);
     ::close(commands[0]);
     ::close(replies[1]);

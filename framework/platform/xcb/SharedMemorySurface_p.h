@@ -7,8 +7,8 @@
 // differ from what the window shows. On a scaled screen the view draws into
 // pixels of its own, at its own size, and each is shown as a block of the
 // screen's (the screen's scale, a whole number).
+#include "framework/windows/NativeSurface_p.h"
 #include "framework/windows/PresentPacer_p.h"
-#include "framework/windows/WindowSurface_p.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@
 
 class QWidget;
 
-class SharedMemorySurface : public WindowSurface {
+class SharedMemorySurface : public NativeSurface {
 public:
     // A surface for window, a native window of the application, or nullptr
     // where there is none to be had (another platform than X, no shared
@@ -40,7 +40,7 @@ public:
 
     // The server refused memory at the window's size, or the screen's scale
     // is no whole number: from now on the window paints through Qt.
-    bool IsLost() const { return m_bLost; }
+    bool IsLost() const override { return m_bLost; }
 
     struct Segment;
 

@@ -1,0 +1,65 @@
+#include "framework/platform/wayland/WaylandDisplay_p.h"
+
+#include <wayland-client-core.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// What the library says while the display is asked, kept instead of printed;
+// at other times it goes to standard error as the library's own handler does.
+std::string* g_heard = nullptr;
+
+void OnLibraryMessage(const char* format, va_list args)
+{
+    if (!g_heard) {
+        std::vfprintf(stderr, format, args);
+        return;
+    }
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (g_heard->empty())
+        *g_heard = text;
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    const std::string prefix = "error: ";
+    if (text.rfind(prefix, 0) == 0)
+        text.erase(0, prefix.size());
+    return text;
+}
+
+}  // namespace
+
+bool WaylandDisplayAnswers(std::string& why)
+{
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (!name || !*name) {
+        why = "WAYLAND_DISPLAY is not set";
+        return false;
+    }
+    std::string heard;
+    g_heard = &heard;
+    wl_log_set_handler_client(&OnLibraryMessage);
+    errno = 0;
+    wl_display* display = wl_display_connect(nullptr);
+    const int error = errno;
+    g_heard = nullptr;
+    if (display) {
+        wl_display_disconnect(display);
+        return true;
+    }
+    why = "could not connect to " + std::string(name);
+    if (!heard.empty())
+        why += ": " + Trimmed(heard);
+    else if (error)
+        why += ": " + std::string(std::strerror(error));
+    return false;
+}

@@ -1,0 +1,587 @@
+#include "framework/platform/wayland/WaylandSurface_p.h"
+
+#include "framework/windows/LoggingCategories_p.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <wayland-client.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The most buffers one view keeps: two as a rule, more only while the
+// compositor holds on to them.
+constexpr std::size_t kMaxBuffers = 4;
+constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
+
+enum class Path { NotWayland, OwnWindow, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
+
+void SayOnce(Path path, const QString& why)
+{
+    static std::bitset<std::size_t(Path::Count)> said;
+    if (!lcSurface().isInfoEnabled() || said.test(std::size_t(path)))
+        return;
+    said.set(std::size_t(path));
+    qCInfo(lcSurface, "%s", qPrintable(why));
+}
+
+void SayThroughQt(Path path, const QString& why)
+{
+    SayOnce(path, QStringLiteral("views paint through Qt: ") + why);
+}
+
+int WholeScale(const QWidget& view)
+{
+    const qreal ratio = view.devicePixelRatio();
+    const int scale = qRound(ratio);
+    return scale >= 1 && std::abs(ratio - scale) < 1e-6 ? scale : 0;
+}
+
+PixelBox Union(const PixelBox& a, const PixelBox& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return PixelBox{left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+QPlatformNativeInterface* Native()
+{
+    return qGuiApp ? QGuiApplication::platformNativeInterface() : nullptr;
+}
+
+// Qt's display may have gone before the view (an application that ends
+// first): then nothing of it is touched.
+bool DisplayIsQts(wl_display* display)
+{
+    QPlatformNativeInterface* native = Native();
+    return native && native->nativeResourceForIntegration("wl_display") == display;
+}
+
+}  // namespace
+
+// The compositor's globals this surface needs, bound on a queue of its own
+// and then handed to Qt's, so that their events are dispatched on the GUI
+// thread with Qt's own.
+struct WaylandSurface::Globals {
+    wl_display* display = nullptr;
+    wl_compositor* compositor = nullptr;
+    std::uint32_t compositorVersion = 0;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
+
+    ~Globals()
+    {
+        if (shm)
+            wl_shm_destroy(shm);
+        if (subcompositor)
+            wl_subcompositor_destroy(subcompositor);
+        if (compositor)
+            wl_compositor_destroy(compositor);
+    }
+
+    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version)
+    {
+        auto* g = static_cast<Globals*>(data);
+        if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !g->compositor && version >= 3) {
+            g->compositorVersion = std::min<std::uint32_t>(version, 4);
+            g->compositor = static_cast<wl_compositor*>(
+                wl_registry_bind(registry, name, &wl_compositor_interface, g->compositorVersion));
+        } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && !g->subcompositor) {
+            g->subcompositor =
+                static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+        } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !g->shm) {
+            g->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        }
+    }
+    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+
+    static std::unique_ptr<Globals> Bind(wl_display* display)
+    {
+        static const wl_registry_listener listener{&Global, &GlobalRemove};
+        auto g = std::make_unique<Globals>();
+        g->display = display;
+        wl_event_queue* queue = wl_display_create_queue(display);
+        auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+        wl_registry* registry = wl_display_get_registry(wrapper);
+        wl_registry_add_listener(registry, &listener, g.get());
+        const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
+        for (void* proxy : {static_cast<void*>(g->compositor), static_cast<void*>(g->subcompositor),
+                            static_cast<void*>(g->shm)}) {
+            if (proxy)
+                wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
+        }
+        wl_registry_destroy(registry);
+        wl_proxy_wrapper_destroy(wrapper);
+        wl_event_queue_destroy(queue);
+        if (!answered || !g->compositor || !g->subcompositor || !g->shm)
+            return nullptr;
+        return g;
+    }
+};
+
+// Memory shared with the compositor, one view's worth at its scale.
+struct WaylandSurface::Buffer {
+    WaylandSurface* owner = nullptr;
+    wl_buffer* buffer = nullptr;
+    void* memory = nullptr;
+    std::size_t bytes = 0;
+    int width = 0, height = 0;
+    bool busy = false;  // the compositor has not released it
+    PixelBox stale;     // the view's pixels that have changed since it was written
+
+    ~Buffer()
+    {
+        if (buffer)
+            wl_buffer_destroy(buffer);
+        if (memory)
+            munmap(memory, bytes);
+    }
+
+    PixelCanvas Canvas() const { return PixelCanvas{static_cast<std::uint32_t*>(memory), width, height, width}; }
+
+    static void Released(void* data, wl_buffer*)
+    {
+        auto* b = static_cast<Buffer*>(data);
+        b->busy = false;
+        b->owner->CommitWhenDue();  // a commit may have waited for a buffer
+    }
+};
+
+namespace {
+
+int SharedFile(std::size_t bytes)
+{
+    const int fd = memfd_create("ostrel2-view", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int result;
+    do
+        result = ftruncate(fd, off_t(bytes));
+    while (result < 0 && errno == EINTR);
+    if (result < 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::unique_ptr<WaylandSurface::Buffer> MakeBuffer(wl_shm* shm, int width, int height)
+{
+    if (width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxPixels)
+        return nullptr;
+    auto b = std::make_unique<WaylandSurface::Buffer>();
+    b->width = width;
+    b->height = height;
+    b->bytes = std::size_t(width) * std::size_t(height) * sizeof(std::uint32_t);
+    const int fd = SharedFile(b->bytes);
+    if (fd < 0)
+        return nullptr;
+    void* memory = mmap(nullptr, b->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    b->memory = memory;
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int(b->bytes));
+    b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    b->stale = PixelBox{0, 0, width, height};
+    return b;
+}
+
+}  // namespace
+
+// The frame's window tells when it is shown again: a picture that waited
+// while it was hidden goes out then. Hidden, it loses its surface, and the
+// subsurface over it goes too, to be made anew over the next.
+class WaylandSurface::ExposureWatch : public QObject {
+public:
+    ExposureWatch(std::function<void()> exposed, std::function<void()> hidden)
+        : m_exposed(std::move(exposed)), m_hidden(std::move(hidden))
+    {
+    }
+
+    void Watch(QWindow* window)
+    {
+        if (window == m_window)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window;
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && m_window && m_window->isExposed())
+            m_exposed();
+        else if (e->type() == QEvent::Hide)
+            m_hidden();
+        return false;
+    }
+
+private:
+    std::function<void()> m_exposed;
+    std::function<void()> m_hidden;
+    QPointer<QWindow> m_window;
+};
+
+std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
+{
+    QPlatformNativeInterface* native = Native();
+    if (!native || QGuiApplication::platformName() != QLatin1String("wayland")) {
+        SayThroughQt(Path::NotWayland, QStringLiteral("the platform is not Wayland"));
+        return nullptr;
+    }
+    // A subsurface shows only over a parent that Qt maps, and Qt maps no
+    // window it does not paint itself.
+    if (view.isWindow()) {
+        SayThroughQt(Path::OwnWindow, QStringLiteral("a view that is a window of its own has no frame to lie on"));
+        return nullptr;
+    }
+    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+    std::unique_ptr<Globals> globals = display ? Globals::Bind(display) : nullptr;
+    if (!globals) {
+        SayThroughQt(Path::NoGlobals, QStringLiteral("the compositor offers no shared memory or subsurfaces"));
+        return nullptr;
+    }
+    SayOnce(Path::Shared, QStringLiteral("views put their pictures on the screen from buffers shared with the "
+                                         "Wayland compositor, on a subsurface of their own"));
+    return std::unique_ptr<WaylandSurface>(new WaylandSurface(view, std::move(globals)));
+}
+
+WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals)
+    : m_view(view),
+      m_globals(std::move(globals)),
+      m_exposures(std::make_unique<ExposureWatch>([this] { CommitWhenDue(); }, [this] { Detach(); }))
+{
+}
+
+WaylandSurface::~WaylandSurface()
+{
+    if (!DisplayIsQts(m_globals->display)) {
+        for (auto& buffer : m_buffers)
+            buffer.release();
+        m_globals.release();
+        return;
+    }
+    DropBuffers();
+    if (m_frame)
+        wl_callback_destroy(m_frame);
+    if (m_subsurface)
+        wl_subsurface_destroy(m_subsurface);
+    if (m_surface)
+        wl_surface_destroy(m_surface);
+    wl_display_flush(m_globals->display);
+}
+
+void WaylandSurface::DropBuffers()
+{
+    m_buffers.clear();
+}
+
+// The view's pixels at its present size and scale; false when it has none.
+bool WaylandSurface::HaveView()
+{
+    const int width = m_view.width(), height = m_view.height();
+    if (m_bLost || width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxPixels)
+        return false;
+    const int scale = WholeScale(m_view);
+    if (!scale) {
+        SayThroughQt(Path::FractionalScale,
+                     QStringLiteral("the output's scale %1 is no whole number").arg(m_view.devicePixelRatio()));
+        Lose();
+        return false;
+    }
+    if (width != m_nWidth || height != m_nHeight || scale != m_nScale) {
+        DropBuffers();
+        m_nWidth = width;
+        m_nHeight = height;
+        m_nScale = scale;
+        m_pixels.assign(std::size_t(width) * std::size_t(height), 0);
+        m_queued = {};
+        m_picture.drawing.Discard();  // drawn for the old size
+        m_drawn.drawing.Discard();
+    }
+    return true;
+}
+
+PixelCanvas WaylandSurface::ViewPixels()
+{
+    return PixelCanvas{m_pixels.data(), m_nWidth, m_nHeight, m_nWidth};
+}
+
+// The subsurface and its buffers go; the next picture makes them anew.
+void WaylandSurface::Detach()
+{
+    DropBuffers();
+    if (m_frame)
+        wl_callback_destroy(std::exchange(m_frame, nullptr));
+    if (m_subsurface)
+        wl_subsurface_destroy(std::exchange(m_subsurface, nullptr));
+    if (m_surface)
+        wl_surface_destroy(std::exchange(m_surface, nullptr));
+    m_parent = nullptr;
+    wl_display_flush(m_globals->display);
+    for (auto& wake : std::exchange(m_wakes, {}))
+        wake();
+}
+
+// From now on the view paints through Qt: nothing of ours may cover it.
+void WaylandSurface::Lose()
+{
+    m_bLost = true;
+    Detach();
+    m_view.update();
+}
+
+// The subsurface over the view, made with the first picture shown and
+// moved with the view inside its frame; false while the frame has no surface.
+bool WaylandSurface::HaveSubsurface()
+{
+    QWidget* top = m_view.window();
+    QWindow* frame = top ? top->windowHandle() : nullptr;
+    QPlatformNativeInterface* native = Native();
+    auto* parent = frame && native ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", frame))
+                                   : nullptr;
+    m_exposures->Watch(frame);
+    if (!parent)
+        return false;
+    if (m_surface && parent != m_parent) {
+        SayThroughQt(Path::SurfaceRemade, QStringLiteral("Qt made the window's Wayland surface anew"));
+        Lose();
+        return false;
+    }
+    if (!m_surface) {
+        m_parent = parent;
+        m_surface = wl_compositor_create_surface(m_globals->compositor);
+        wl_region* none = wl_compositor_create_region(m_globals->compositor);
+        wl_surface_set_input_region(m_surface, none);  // the pointer goes on to the frame, and Qt
+        wl_region_destroy(none);
+        m_subsurface = wl_subcompositor_get_subsurface(m_globals->subcompositor, m_surface, parent);
+        wl_subsurface_set_desync(m_subsurface);
+        m_nPlacedX = m_nPlacedY = -1;
+        m_nAppliedScale = 0;
+        DropBuffers();
+        m_queued = PixelBox{0, 0, m_nWidth, m_nHeight};
+    }
+    // Where the view lies in the frame's surface, whose decoration Qt may draw.
+    const QPoint at = m_view.mapTo(top, QPoint(0, 0)) + QPoint(frame->frameMargins().left(), frame->frameMargins().top());
+    if (at.x() != m_nPlacedX || at.y() != m_nPlacedY) {
+        m_nPlacedX = at.x();
+        m_nPlacedY = at.y();
+        wl_subsurface_set_position(m_subsurface, at.x(), at.y());
+        wl_surface_commit(m_parent);  // a subsurface's place is the parent's state
+    }
+    return true;
+}
+
+WaylandSurface::Buffer* WaylandSurface::FreeBuffer()
+{
+    for (auto& buffer : m_buffers) {
+        if (!buffer->busy)
+            return buffer.get();
+    }
+    if (m_buffers.size() >= kMaxBuffers)
+        return nullptr;  // the next release commits
+    std::unique_ptr<Buffer> buffer = MakeBuffer(m_globals->shm, m_nWidth * m_nScale, m_nHeight * m_nScale);
+    if (!buffer) {
+        SayThroughQt(Path::NoMemory, QStringLiteral("no memory of %1 x %2 to share with the compositor")
+                                         .arg(m_nWidth * m_nScale)
+                                         .arg(m_nHeight * m_nScale));
+        Lose();
+        return nullptr;
+    }
+    static const wl_buffer_listener listener{&Buffer::Released};
+    buffer->owner = this;
+    wl_buffer_add_listener(buffer->buffer, &listener, buffer.get());
+    m_buffers.push_back(std::move(buffer));
+    return m_buffers.back().get();
+}
+
+PixelCanvas WaylandSurface::Pixels()
+{
+    if (!HaveView())
+        return {};
+    DrawQueuedPicture();
+    m_drawn.drawing.Discard();  // the caller may draw anything into the view
+    return ViewPixels();
+}
+
+bool WaylandSurface::Picture::SameCopyAs(const Picture& other) const
+{
+    return copy.x == other.copy.x && copy.y == other.copy.y && copy.w == other.copy.w && copy.h == other.copy.h &&
+           copy.xSrc == other.copy.xSrc && copy.ySrc == other.copy.ySrc && sourceWidth == other.sourceWidth &&
+           sourceHeight == other.sourceHeight;
+}
+
+bool WaylandSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy)
+{
+    if (!HaveView())
+        return false;
+    const PixelCanvas source{nullptr, sourceWidth, sourceHeight, sourceWidth};
+    if (!TrimCopy(copy, ViewPixels(), source))
+        return true;
+    if (!drawing.CoversSource(copy))
+        return false;
+    if (m_picture.drawing.HasPending()) {
+        // One this picture hides is never drawn; the view shows the rest of another.
+        const CopyRect& old = m_picture.copy;
+        if (copy.x <= old.x && copy.y <= old.y && copy.x + copy.w >= old.x + old.w && copy.y + copy.h >= old.y + old.h)
+            m_picture.drawing.Discard();
+        else
+            DrawQueuedPicture();
+    }
+    drawing.HandOver(m_picture.drawing);
+    m_picture.copy = copy;
+    m_picture.sourceWidth = sourceWidth;
+    m_picture.sourceHeight = sourceHeight;
+    // Only the rows where it differs from the picture the view holds are
+    // drawn, written and damaged.
+    std::int64_t top = copy.ySrc, bottom = copy.ySrc + copy.h;
+    if (m_drawn.drawing.HasPending() && m_picture.SameCopyAs(m_drawn)) {
+        m_picture.drawing.RowsDifferingFrom(m_drawn.drawing, top, bottom);
+        top = std::max(top, copy.ySrc);
+        bottom = std::min(bottom, copy.ySrc + copy.h);
+    }
+    if (top >= bottom) {
+        m_picture.drawing.Discard();  // the view shows it already
+        return true;
+    }
+    m_nPictureTop = top + (copy.y - copy.ySrc);
+    m_nPictureBottom = bottom + (copy.y - copy.ySrc);
+    QueueRows(int(copy.x), int(m_nPictureTop), int(copy.w), int(m_nPictureBottom - m_nPictureTop));
+    return true;
+}
+
+// The picture's operations cover all it copies: only its source's size matters.
+void WaylandSurface::DrawQueuedPicture()
+{
+    if (!m_picture.drawing.HasPending())
+        return;
+    const PixelCanvas source{nullptr, m_picture.sourceWidth, m_picture.sourceHeight, m_picture.sourceWidth};
+    CopyRect rows = m_picture.copy;
+    rows.ySrc += m_nPictureTop - rows.y;
+    rows.y = m_nPictureTop;
+    rows.h = m_nPictureBottom - m_nPictureTop;
+    m_picture.drawing.CopyOut(source, ViewPixels(), rows);
+    m_picture.drawing.PassTo(m_drawn.drawing);
+    m_drawn.copy = m_picture.copy;
+    m_drawn.sourceWidth = m_picture.sourceWidth;
+    m_drawn.sourceHeight = m_picture.sourceHeight;
+}
+
+void WaylandSurface::Present(int x, int y, int w, int h)
+{
+    QueueRows(x, y, w, h);
+}
+
+void WaylandSurface::QueueRows(int x, int y, int w, int h)
+{
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_nWidth || y + h > m_nHeight)
+        return;
+    m_queued = Union(m_queued, PixelBox{x, y, w, h});
+    CommitWhenDue();
+}
+
+// One picture per frame the compositor asks for: while a frame is awaited,
+// or the window is hidden, what is presented waits and newer pictures join it.
+void WaylandSurface::CommitWhenDue()
+{
+    if (m_bLost || m_frame || m_queued.IsEmpty())
+        return;
+    QWidget* top = m_view.window();
+    QWindow* frame = top ? top->windowHandle() : nullptr;
+    if (!frame || !frame->isExposed() || !m_view.isVisible()) {
+        m_exposures->Watch(frame);
+        return;
+    }
+    Commit();
+}
+
+// Only the rows that changed are written, into a buffer the compositor has
+// released, together with what changed while that buffer was on screen; only
+// they are damaged.
+void WaylandSurface::Commit()
+{
+    if (!HaveSubsurface())
+        return;
+    Buffer* buffer = FreeBuffer();
+    if (!buffer)
+        return;
+    DrawQueuedPicture();
+    const int r = m_nScale;
+    const PixelBox write = Union(m_queued, buffer->stale);
+    ScalePixels(buffer->Canvas(), ViewPixels(), write.x, write.y, write.w, write.h, r);
+    for (auto& other : m_buffers) {
+        if (other.get() != buffer)
+            other->stale = Union(other->stale, m_queued);
+    }
+    buffer->stale = {};
+    buffer->busy = true;
+    if (m_nAppliedScale != r) {
+        wl_surface_set_buffer_scale(m_surface, r);
+        m_nAppliedScale = r;
+    }
+    wl_surface_attach(m_surface, buffer->buffer, 0, 0);
+    if (m_globals->compositorVersion >= 4)
+        wl_surface_damage_buffer(m_surface, m_queued.x * r, m_queued.y * r, m_queued.w * r, m_queued.h * r);
+    else
+        wl_surface_damage(m_surface, m_queued.x, m_queued.y, m_queued.w, m_queued.h);
+    m_queued = {};
+    RequestFrame();
+    wl_surface_commit(m_surface);
+    wl_display_flush(m_globals->display);
+}
+
+void WaylandSurface::RequestFrame()
+{
+    static const wl_callback_listener listener{&WaylandSurface::FrameDone};
+    m_frame = wl_surface_frame(m_surface);
+    wl_callback_add_listener(m_frame, &listener, this);
+}
+
+void WaylandSurface::FrameDone(void* data, wl_callback* callback, std::uint32_t)
+{
+    auto* surface = static_cast<WaylandSurface*>(data);
+    wl_callback_destroy(callback);
+    surface->m_frame = nullptr;
+    for (auto& wake : std::exchange(surface->m_wakes, {}))
+        wake();
+    surface->CommitWhenDue();
+}
+
+void WaylandSurface::WakeAtNextFrame(std::function<void()> wake)
+{
+    if (m_bLost || !m_surface) {
+        wake();
+        return;
+    }
+    m_wakes.push_back(std::move(wake));
+    if (!m_frame) {
+        // Nothing committed is awaiting its frame: ask for one alone.
+        RequestFrame();
+        wl_surface_commit(m_surface);
+        wl_display_flush(m_globals->display);
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// A view's pixels in buffers it shares with the Wayland compositor (wl_shm),
+// on a surface of its own: a desynchronised subsurface of the frame's surface,
+// placed over the view and taking no input, so the pointer and the keys still
+// reach the view through Qt. A buffer is written only after the compositor
+// has released it (two, more while it holds on to them); only the rows that
+// changed are written and damaged, and a picture is committed when the
+// compositor asks for a frame: at most one per frame callback, the newest,
+// none while the window is hidden. On an output of whole scale r each of the
+// view's pixels is an r x r block of the buffer's, which says its scale.
+#include "framework/windows/NativeSurface_p.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QWindow;
+struct wl_display;
+struct wl_surface;
+
+class WaylandSurface : public NativeSurface, public CompositorFrames {
+public:
+    // A surface for view, or nullptr where there is none to be had (another
+    // platform, a compositor without shared memory or subsurfaces); the view
+    // then paints through Qt.
+    static std::unique_ptr<WaylandSurface> Create(QWidget& view);
+    ~WaylandSurface() override;
+
+    bool BeginPaint() override { return true; }
+    // The view's own pixels, which hold the picture last presented.
+    PixelCanvas Pixels() override;
+    // Committed at once when no frame is awaited, else at the next frame
+    // callback together with whatever was presented meanwhile.
+    void Present(int x, int y, int w, int h) override;
+    void EndPaint() override {}
+    bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
+
+    // Qt made the frame's surface anew (hidden and shown), the buffers could
+    // not be had, or the scale is no whole number.
+    bool IsLost() const override { return m_bLost; }
+
+    // The compositor's frame callbacks as the clock for the view's window;
+    // with nothing committed and awaited, a frame is asked for alone.
+    CompositorFrames* Frames() override { return this; }
+    void WakeAtNextFrame(std::function<void()> wake) override;
+
+    struct Globals;
+    struct Buffer;
+
+private:
+    WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals);
+    class ExposureWatch;
+    bool HaveView();
+    bool HaveSubsurface();
+    void DropBuffers();
+    void Detach();
+    void Lose();
+    void RequestFrame();
+    Buffer* FreeBuffer();
+    PixelCanvas ViewPixels();
+    void DrawQueuedPicture();
+    void QueueRows(int x, int y, int w, int h);
+    void CommitWhenDue();
+    void Commit();
+    void OnFrameDone();
+    static void FrameDone(void* data, struct wl_callback* callback, std::uint32_t time);
+    friend struct Buffer;
+
+    QWidget& m_view;
+    std::unique_ptr<Globals> m_globals;
+    wl_surface* m_parent = nullptr;  // the frame's surface, Qt's
+    struct wl_surface* m_surface = nullptr;
+    struct wl_subsurface* m_subsurface = nullptr;
+    struct wl_callback* m_frame = nullptr;  // awaited
+    int m_nPlacedX = -1, m_nPlacedY = -1;
+    int m_nAppliedScale = 0;  // the buffer scale the surface was told
+    std::vector<std::unique_ptr<Buffer>> m_buffers;
+    std::vector<std::uint32_t> m_pixels;  // the view's, at its own size
+    int m_nWidth = 0, m_nHeight = 0, m_nScale = 1;
+    PixelBox m_queued;  // presented and not yet committed
+    struct Picture {
+        DeferredCanvas drawing;
+        CopyRect copy{};
+        int sourceWidth = 0;
+        int sourceHeight = 0;
+        bool SameCopyAs(const Picture& other) const;
+    };
+    Picture m_picture;  // taken and not yet drawn into m_pixels
+    std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;
+    Picture m_drawn;  // the picture m_pixels holds, while it holds nothing else
+    std::unique_ptr<ExposureWatch> m_exposures;
+    std::vector<std::function<void()>> m_wakes;
+    bool m_bLost = false;
+};

@@ -1,0 +1,62 @@
+#include "framework/windows/NativeSurface_p.h"
+
+#include "framework/windows/PainterSurface_p.h"
+
+#include <QWidget>
+
+FallingBackSurface::FallingBackSurface(QWidget& view, std::unique_ptr<NativeSurface> native)
+    : m_view(view), m_native(std::move(native))
+{
+    m_view.setAttribute(Qt::WA_NativeWindow);
+    m_view.setAttribute(Qt::WA_PaintOnScreen);
+}
+
+FallingBackSurface::~FallingBackSurface() = default;
+
+WindowSurface& FallingBackSurface::Current()
+{
+    if (m_native)
+        return *m_native;
+    if (!m_painter)
+        m_painter = std::make_unique<PainterSurface>(m_view);
+    return *m_painter;
+}
+
+// A paint keeps the surface it began with; one lost during it is dropped at
+// its end, and the view is painted again through Qt.
+void FallingBackSurface::DropNativeIfLost()
+{
+    if (!m_native || !m_native->IsLost())
+        return;
+    m_native.reset();
+    m_view.setAttribute(Qt::WA_PaintOnScreen, false);
+    m_view.update();
+}
+
+bool FallingBackSurface::BeginPaint()
+{
+    DropNativeIfLost();
+    return Current().BeginPaint();
+}
+
+PixelCanvas FallingBackSurface::Pixels()
+{
+    return Current().Pixels();
+}
+
+void FallingBackSurface::Present(int x, int y, int w, int h)
+{
+    Current().Present(x, y, w, h);
+}
+
+void FallingBackSurface::EndPaint()
+{
+    Current().EndPaint();
+    DropNativeIfLost();
+}
+
+bool FallingBackSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight,
+                                           CopyRect copy)
+{
+    return Current().TakeQueuedPicture(drawing, sourceWidth, sourceHeight, copy);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A view's surface of the platform's own, shown on the view's native window
+// without Qt's painter, and the Qt-painter surface behind it: once the
+// platform's pixels cannot be had (memory refused, a scale that is no whole
+// number, the window's surface gone) the view paints through Qt from its next
+// paint on, for good. Only platform rooms make these.
+#include "framework/windows/WindowSurface_p.h"
+
+#include <memory>
+
+class PainterSurface;
+class QWidget;
+
+class NativeSurface : public WindowSurface {
+public:
+    // The pixels can no longer be had: the view is to paint through Qt.
+    virtual bool IsLost() const = 0;
+};
+
+class FallingBackSurface : public WindowSurface {
+public:
+    // Sets the view up to be painted on its native window by native.
+    FallingBackSurface(QWidget& view, std::unique_ptr<NativeSurface> native);
+    ~FallingBackSurface() override;
+
+    bool BeginPaint() override;
+    PixelCanvas Pixels() override;
+    void Present(int x, int y, int w, int h) override;
+    void EndPaint() override;
+    bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
+    CompositorFrames* Frames() override { return m_native ? m_native->Frames() : nullptr; }
+
+private:
+    WindowSurface& Current();
+    void DropNativeIfLost();
+
+    QWidget& m_view;
+    std::unique_ptr<NativeSurface> m_native;
+    std::unique_ptr<PainterSurface> m_painter;  // once the native one is gone
+};
