@@ -73,8 +73,12 @@ ChildLaunch COstrelSession::LaunchFor(const std::string& portFolder, const RunAs
                         // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
                         "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0",
                         "ASAN_OPTIONS=detect_leaks=1"};
-    const std::vector<std::string> display = m_desktop.ClientEnvironment();
-    launch.environment.insert(launch.environment.end(), display.begin(), display.end());
+    // The desktop's variables win over the defaults above.
+    for (const std::string& assignment : m_desktop.ClientEnvironment()) {
+        const std::string name = assignment.substr(0, assignment.find('=') + 1);
+        std::erase_if(launch.environment, [&](const std::string& other) { return other.rfind(name, 0) == 0; });
+        launch.environment.push_back(assignment);
+    }
     launch.uid = user.uid;
     launch.gid = user.gid;
     return launch;
