@@ -20,9 +20,10 @@ constexpr const char* kHelp =
     "      --version  output version information and exit\n"
     "\n"
     "COMn is the entry COMn of the port folder: $OSTREL2_PORTS if set, else\n"
-    "~/.config/ostrel2/ports/. Where that folder does not exist, it is made when a\n"
-    "port is first resolved: the UARTs ttyS0 to ttyS3 keep COM1 to COM4, and every\n"
-    "device under /dev/serial/by-id/ gets the lowest free number, which it keeps.\n"
+    "ostrel2/ports/ in $XDG_CONFIG_HOME or ~/.config. Where that folder does not\n"
+    "exist, it is made when a port is first resolved: the UARTs ttyS0 to ttyS3 keep\n"
+    "COM1 to COM4, and every device under /dev/serial/by-id/ gets the lowest free\n"
+    "number, which it keeps.\n"
     "OSTREL2_DEVICES names a folder that stands for /dev.\n";
 
 enum class Command { None, Help, Version, Ports };

@@ -1,6 +1,7 @@
 // zorvik-sim: a Zorvik board on a pseudo-terminal, for the demo and the tests.
 #include "SimulatorOptions.h"
 #include "SimulatorRunner.h"
+#include "base/TerminalReport.h"
 
 #include <cerrno>
 #include <csignal>
@@ -53,10 +54,12 @@ int FinishStandardOutput()
 
 int main(int argc, char** argv)
 {
+    SetReportingProgram("zorvik-sim");
     SimulatorOptions options;
     std::string error;
     if (!ParseSimulatorOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "zorvik-sim: %s\n%s", error.c_str(), SimulatorUsage().c_str());
+        Report(error);
+        std::fputs(SimulatorUsage().c_str(), stderr);
         return 2;
     }
     if (options.help || options.version) {
@@ -66,7 +69,7 @@ int main(int argc, char** argv)
     const sigset_t waitMask = InstallStopHandlers();
     SimulatorRunner runner(options);
     if (!runner.Start(error)) {
-        std::fprintf(stderr, "zorvik-sim: %s\n", error.c_str());
+        Report(error);
         return 1;
     }
     std::printf("ready %s\n", options.linkPath.c_str());

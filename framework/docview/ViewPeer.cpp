@@ -21,7 +21,8 @@ void HearPointerMotions()
 
 }  // namespace
 
-ViewPeer::ViewPeer(CWnd* pOwner, QWidget* parent) : WndPeer(pOwner, parent)
+ViewPeer::ViewPeer(CWnd* pOwner, QWidget* parent)
+    : WndPeer(pOwner, parent), m_paintPacer(*this, MakeScreenFrameClock(*this))
 {
     SetOwnerPaints(true);
     // The view paints every pixel itself: no background fill, no erase.
@@ -44,8 +45,14 @@ WindowSurface& ViewPeer::Surface()
     return m_pShared ? *m_pShared : WndPeer::Surface();
 }
 
+void ViewPeer::Invalidate(const QRect* rect)
+{
+    m_paintPacer.Invalidate(rect);
+}
+
 void ViewPeer::paintEvent(QPaintEvent* e)
 {
+    m_paintPacer.Painting();
     WndPeer::paintEvent(e);
     // Memory refused during this paint: the next one goes through Qt.
     if (m_pShared && m_pShared->IsLost())

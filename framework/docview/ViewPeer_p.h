@@ -2,6 +2,7 @@
 // The Qt widget behind a view. Under X it has its own native window and puts
 // the view's pictures there from memory shared with the server; elsewhere,
 // or once that memory cannot be had, it paints through Qt like other peers.
+#include "framework/windows/PaintPacer_p.h"
 #include "framework/windows/WndPeer_p.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ public:
     ~ViewPeer() override;
 
     WindowSurface& Surface() override;
+    // The view's paint comes in the next frame of its screen.
+    void Invalidate(const QRect* rect) override;
 
 protected:
     // Without a paint engine Qt hands the whole paint to the view.
@@ -25,4 +28,5 @@ private:
     void DropSharedSurface();
 
     std::unique_ptr<SharedMemorySurface> m_pShared;
+    PaintPacer m_paintPacer;
 };

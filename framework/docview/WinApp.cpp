@@ -1,5 +1,6 @@
 #include "framework/docview/WinApp.h"
 
+#include "base/UserFolders.h"
 #include "framework/core/Profile_p.h"
 #include "framework/core/Resources.h"
 #include "framework/dialogs/FileDialog.h"
@@ -7,6 +8,7 @@
 #include "framework/docview/DocTemplate.h"
 #include "framework/docview/Document.h"
 #include "framework/windows/Wnd.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,7 +17,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -45,47 +46,13 @@ void OnWindowDestroyed(CWnd* pWnd)
     }
 }
 
-// $HOME, or else the home folder the password database gives the user; empty
-// when neither names one, never a folder relative to wherever we were started.
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 4096);
-    for (;;) {
-        struct passwd entry {};
-        struct passwd* pResult = nullptr;
-        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pResult);
-        if (error == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error == EINTR)
-            continue;
-        if (error != 0 || !pResult || !entry.pw_dir || entry.pw_dir[0] != '/')
-            return std::string();
-        return entry.pw_dir;
-    }
-}
-
-std::string ConfigFolder()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return xdg;
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.config";
-}
-
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_strAppName(lpszAppName)
 {
     g_pApp = this;
     AfxSetAppNameSource(&m_strAppName);
-    CWnd::s_pfnWindowDestroyed = &OnWindowDestroyed;
+    CWndPrivate::s_pfnWindowDestroyed = &OnWindowDestroyed;
 }
 
 CWinApp::~CWinApp()

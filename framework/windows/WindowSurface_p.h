@@ -8,8 +8,6 @@
 #include "framework/raster/DeferredCanvas_p.h"
 #include "framework/raster/PixelCanvas_p.h"
 
-#include <QLoggingCategory>
-
 class WindowSurface {
 public:
     WindowSurface() = default;
@@ -42,7 +40,3 @@ public:
         return false;
     }
 };
-
-// Which form the windows' surfaces take and why; off unless asked for, as with
-// QT_LOGGING_RULES="ostrel2.surface.info=true".
-Q_DECLARE_LOGGING_CATEGORY(lcSurface)

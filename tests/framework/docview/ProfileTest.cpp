@@ -1,4 +1,5 @@
 // The per-user profile file: reading, writing, and files that are not what they should be.
+#include "EnvironmentOverride.h"
 #include "FifoWatchdog.h"
 #include "TestShell.h"
 
@@ -242,10 +243,8 @@ TEST_F(ProfileFile, SaveUpdatesWhatALinkNamesAndLeavesReadOnlyAndPlantedFilesAlo
 
 TEST_F(ProfileFile, ApplicationStartsOnAGarbageProfileAndRewritesOnlyTheRecentList)
 {
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
-    setenv("HOME", folder.path().toStdString().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    const EnvironmentOverride home("HOME", folder.path().toStdString());
+    const EnvironmentOverride configHome("XDG_CONFIG_HOME", std::nullopt);
     const std::string path = folder.filePath(".config/Key/TestApp.ini").toStdString();
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << "\x7f\x45\x4c\x46 binary\n[Settings]\nPreviewPages=lots\n"
@@ -263,7 +262,6 @@ TEST_F(ProfileFile, ApplicationStartsOnAGarbageProfileAndRewritesOnlyTheRecentLi
         app.ExitInstance();
     }
     AfxSetResources(nullptr);
-    setenv("HOME", savedHome.c_str(), 1);
     EXPECT_EQ(ReadAll(path), "\x7f\x45\x4c\x46 binary\n[Settings]\nPreviewPages=lots\n"
                              "[Recent File List]\nFile1=/new\nFile2=/kept\nFile3=/old\n");
 }
@@ -273,29 +271,20 @@ TEST_F(ProfileFile, WithoutAHomeInTheEnvironmentTheProfileIsInTheUsersHomeFolder
     const passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
     const std::string expected = std::string(user->pw_dir) + "/.config/Key/TestApp.ini";
-    const char* oldHome = std::getenv("HOME");
-    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
-    unsetenv("XDG_CONFIG_HOME");
+    const EnvironmentOverride configHome("XDG_CONFIG_HOME", std::nullopt);
     AfxSetResources(&testshell::TestResources());
     for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
-        if (home)
-            setenv("HOME", home, 1);
-        else
-            unsetenv("HOME");
+        const EnvironmentOverride homeVariable("HOME", home ? std::optional<std::string>(home) : std::nullopt);
         testshell::CTestApp app;
         app.SetRegistryKey("Key");
         EXPECT_EQ(app.GetProfilePath(), expected) << "HOME=" << (home ? home : "(unset)");
     }
     AfxSetResources(nullptr);
-    if (savedHome)
-        setenv("HOME", savedHome->c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 TEST_F(ProfileFile, ApplicationProfileValues)
 {
-    setenv("XDG_CONFIG_HOME", folder.path().toStdString().c_str(), 1);
+    const EnvironmentOverride configHome("XDG_CONFIG_HOME", folder.path().toStdString());
     AfxSetResources(&testshell::TestResources());
     {
         testshell::CTestApp app;
@@ -308,7 +297,6 @@ TEST_F(ProfileFile, ApplicationProfileValues)
         EXPECT_EQ(app.GetProfileString("S", "E"), "line one line two");
     }
     AfxSetResources(nullptr);
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
