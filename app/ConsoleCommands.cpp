@@ -20,9 +20,10 @@ constexpr const char* kHelp =
     "      --version  output version information and exit\n"
     "\n"
     "COMn is the entry COMn of the port folder: $OSTREL2_PORTS if set, else\n"
-    "~/.config/ostrel2/ports/. Where that folder does not exist, it is made when a\n"
-    "port is first resolved: the UARTs ttyS0 to ttyS3 keep COM1 to COM4, and every\n"
-    "device under /dev/serial/by-id/ gets the lowest free number, which it keeps.\n"
+    "ostrel2/ports/ in $XDG_CONFIG_HOME or ~/.config. Where that folder does not\n"
+    "exist, it is made when a port is first resolved: the UARTs ttyS0 to ttyS3 keep\n"
+    "COM1 to COM4, and every device under /dev/serial/by-id/ gets the lowest free\n"
+    "number, which it keeps.\n"
     "OSTREL2_DEVICES names a folder that stands for /dev.\n";
 
 enum class Command { None, Help, Version, Ports };
@@ -56,7 +57,9 @@ std::optional<int> RunConsoleCommand(int argc, char** argv)
         std::cout << kHelp;
         return 0;
     case Command::Version:
-        std::cout << "ostrel2 (Ostrel2) " << OSTREL2_VERSION << "\n" << kMakerCopyright << "\n";
+        std::cout << "ostrel2 (Ostrel2) " << OSTREL2_VERSION << "\n" << kMakerCopyright << "\n"
+                  << "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+                  << "This is free software: you are free to change and redistribute it.\n";
         return 0;
     case Command::Ports:
         return ListPorts(std::cout, std::cerr);

@@ -1,6 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "res/Maker.h"
+#include "view/PlotLook.h"
 
 namespace {
 const UINT kIndicators[] = {ID_SEPARATOR};
@@ -36,7 +37,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_wndStatusBar.SetIndicators(kIndicators, 1))
         return -1;
-    MoveWindow(64, 64, 640, 380, TRUE);
+    const plot::Placement& place = plot::kFramePlacement;
+    MoveWindow(place.x, place.y, place.width, place.height, TRUE);
     ModifyStyle(WS_THICKFRAME | WS_MAXIMIZEBOX, 0, 0);
     return 0;
 }

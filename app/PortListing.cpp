@@ -1,9 +1,12 @@
 #include "app/PortListing.h"
 
+#include "base/EscapedText.h"
+#include "base/TerminalReport.h"
 #include "link/DeviceFacts.h"
 #include "link/PortMap.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -16,6 +19,25 @@ std::string Joined(const std::vector<std::string>& parts)
     for (const std::string& part : parts)
         text += (text.empty() ? "" : ", ") + part;
     return text;
+}
+
+// A USB adapter holds what it receives up to its latency timer, which makes
+// a polled board's answers arrive in bursts.
+std::string LatencyNote(const std::string& device)
+{
+    const std::optional<int> timer = DeviceFacts::LatencyTimer(device);
+    if (!timer)
+        return std::string();
+    return "; latency timer " + std::to_string(*timer) + " ms, which Ostrel2 lowers while connected";
+}
+
+std::string Availability(const std::string& device)
+{
+    if (const std::string problem = DeviceFacts::AccessProblem(device); !problem.empty())
+        return "you may not open it (" + problem + ")";
+    if (DeviceFacts::HeldByAnother(device))
+        return "held by another program";
+    return "you may open it";
 }
 
 // What the entry leads to, and whether this user may open it.
@@ -35,8 +57,7 @@ std::string DeviceSummary(const PortMapping& mapping)
     struct stat info {};
     if (stat(device.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
         return named + ": not a device";
-    const std::string problem = DeviceFacts::AccessProblem(device);
-    return named + (problem.empty() ? ": you may open it" : ": you may not open it (" + problem + ")");
+    return named + ": " + Availability(device) + LatencyNote(device);
 }
 
 std::string LineOf(const PortMapping& mapping)
@@ -54,12 +75,13 @@ int ListPorts(std::ostream& out, std::ostream& err)
 {
     const PortMap map = CurrentPortMap();
     if (!map.usable) {
-        err << "ostrel2: " << map.folder << " is not a folder that can be read, so there is no COM port\n";
+        err << ReportLine("the port folder " + map.folder + " cannot be read (" + map.problem +
+                          "), so no COM port is numbered");
         return 1;
     }
     if (map.ports.empty())
-        out << "No COM port: " << map.folder << " has no entry COM1 to COM15\n";
+        out << "No COM port: " << EscapedText(map.folder) << " has no entry COM1 to COM15\n";
     for (const PortMapping& mapping : map.ports)
-        out << LineOf(mapping) << "\n";
+        out << EscapedText(LineOf(mapping)) << "\n";
     return 0;
 }

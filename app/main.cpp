@@ -1,5 +1,6 @@
 #include "app/ConsoleCommands.h"
 #include "app/Ostrel2App.h"
+#include "app/StandardStreams.h"
 #include "framework/app/WinMain.h"
 #include "res/Ostrel2Resources.h"
 
@@ -7,8 +8,9 @@ COstrel2App theApp;
 
 int main(int argc, char** argv)
 {
+    KeepStandardStreamsOpen();
     if (const std::optional<int> status = RunConsoleCommand(argc, argv))
-        return *status;
+        return FinishStandardOutput(*status);
     AfxSetResources(&Ostrel2Resources());
     return AfxWinMain(argc, argv);
 }

@@ -7,16 +7,12 @@
 
 namespace {
 
-constexpr int kPlotBottom = 256;
-constexpr int kGridStep = 8;
-constexpr COLORREF kGridColour = RGB(16, 128, 32);
-constexpr COLORREF kTraceColour = RGB(32, 255, 64);
-constexpr COLORREF kCursorColour = RGB(255, 32, 32);
-constexpr COLORREF kTextColour = RGB(255, 255, 64);
+constexpr int kPlotBottom = plot::kBottomRow;
+constexpr int kGridStep = plot::kGridStep;
 
 int SampleRow(BYTE sample) { return kPlotBottom - sample; }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(plot::Colour c) { return QColor(c.red, c.green, c.blue); }
 
 }  // namespace
 
@@ -40,18 +36,18 @@ void DrawGraphWithQPainter(QImage& window, const GraphState& state)
     painter.fillRect(0, 0, 640, 480, Qt::black);
 
     // QPainter's lines include their end point; stop one short to match.
-    painter.setPen(ToQColor(kGridColour));
+    painter.setPen(ToQColor(plot::kGrid));
     for (int y = kGridStep; y <= kPlotBottom; y += kGridStep)
         painter.drawLine(0, y, 639, y);
     for (int x = kGridStep; x <= 640; x += kGridStep)
         painter.drawLine(x, 0, x, kPlotBottom - 1);
 
-    painter.setPen(ToQColor(kTraceColour));
+    painter.setPen(ToQColor(plot::kTrace));
     for (int i = 1; i < kHistoryLength; ++i)
         painter.drawLine(i - 1, SampleRow(state.history[std::size_t(i - 1)]), i,
                          SampleRow(state.history[std::size_t(i)]));
 
-    painter.setPen(ToQColor(kCursorColour));
+    painter.setPen(ToQColor(plot::kCrosshair));
     painter.drawLine(cursorX, 0, cursorX, kPlotBottom - 1);
     painter.drawLine(0, SampleRow(cursorValue), 639, SampleRow(cursorValue));
 
@@ -61,12 +57,12 @@ void DrawGraphWithQPainter(QImage& window, const GraphState& state)
     painter.setFont(font);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);
-    painter.setPen(ToQColor(kTextColour));
+    painter.setPen(ToQColor(plot::kText));
     const int ascent = painter.fontMetrics().ascent();
-    painter.drawText(cursorX + 8, 264 - cursorValue + ascent, QString("Value = %1").arg(cursorValue));
-    painter.drawText(8, 264 + ascent, state.connected ? QStringLiteral("Connected !")
+    painter.drawText(cursorX + 8, plot::kConnectionLineTop - cursorValue + ascent, QString("Value = %1").arg(cursorValue));
+    painter.drawText(8, plot::kConnectionLineTop + ascent, state.connected ? QStringLiteral("Connected !")
                                                       : QStringLiteral("Not Connected"));
-    painter.drawText(8, 280 + ascent, QString("Channel - %1").arg(state.channel));
+    painter.drawText(8, plot::kChannelLineTop + ascent, QString("Channel - %1").arg(state.channel));
     painter.end();
 
     QPainter windowPainter(&window);

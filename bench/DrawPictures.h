@@ -2,15 +2,16 @@
 // The graph of the view drawn with QPainter: the drawing benchmark's reference
 // picture beside the view's own OnDraw.
 #include "framework/core/AfxTypes.h"
+#include "view/PlotLook.h"
 
 #include <array>
 
 class QImage;
 
 // The view's client area inside its fixed frame.
-constexpr int kClientWidth = 640;
+constexpr int kClientWidth = plot::kColumns;
 constexpr int kClientHeight = 330;
-constexpr int kHistoryLength = 640;
+constexpr int kHistoryLength = plot::kColumns;
 
 struct GraphState {
     std::array<BYTE, kHistoryLength> history{};

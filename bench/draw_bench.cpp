@@ -8,10 +8,8 @@
 #include <QApplication>
 #include <QImage>
 
-#ifndef OSTREL2_BENCH_VIEW
-#error "the drawing benchmark measures the view's OnDraw: build it with view/"
-#endif
 #include "framework/gdi/DC.h"
+#include "framework/windows/CursorWatch_p.h"
 #include "framework/windows/Wnd.h"
 #include "view/Ostrel2View.h"
 

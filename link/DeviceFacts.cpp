@@ -1,6 +1,7 @@
 #include "link/DeviceFacts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -77,15 +79,14 @@ std::string PermissionRemedy(const struct stat& info)
            ", then log in again";
 }
 
-}  // namespace
-
-namespace DeviceFacts {
-
-std::string ProductName(const std::string& devicePath, const std::string& sysfsRoot)
+// The first file named attribute in the sysfs folders from the device's own
+// up to the top of the devices, or an empty path.
+std::filesystem::path AttributeAbove(const std::string& devicePath, const std::string& sysfsRoot,
+                                     const char* attribute)
 {
     struct stat info {};
     if (stat(devicePath.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return std::string();
+        return {};
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path top = fs::weakly_canonical(fs::path(sysfsRoot) / "devices", error);
@@ -93,14 +94,73 @@ std::string ProductName(const std::string& devicePath, const std::string& sysfsR
                                       (std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev))),
                                   error);
     if (error)
-        return std::string();
+        return {};
+    for (; node.has_relative_path() && node != top; node = node.parent_path()) {
+        if (fs::is_regular_file(node / attribute, error))
+            return node / attribute;
+    }
+    return {};
+}
+
+// A line of /proc/locks ("1: FLOCK ADVISORY WRITE 1234 00:05:321 0 EOF")
+// that holds a flock on the file; a program waiting for one ("1: -> FLOCK")
+// holds nothing yet.
+bool IsFlockOn(const std::string& line, const struct stat& file)
+{
+    std::istringstream words(line);
+    std::string number;
+    std::string kind;
+    std::string mode;
+    std::string access;
+    std::string pid;
+    std::string place;
+    if (!(words >> number >> kind >> mode >> access >> pid >> place) || kind != "FLOCK")
+        return false;
+    unsigned deviceMajor = 0;
+    unsigned deviceMinor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(place.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) != 3)
+        return false;
+    return makedev(deviceMajor, deviceMinor) == file.st_dev && inode == file.st_ino;
+}
+
+}  // namespace
+
+namespace DeviceFacts {
+
+std::string ProductName(const std::string& devicePath, const std::string& sysfsRoot)
+{
     // The tty sits below the USB interface, which sits below the USB device
     // that carries the product name.
-    for (; node.has_relative_path() && node != top; node = node.parent_path()) {
-        if (fs::is_regular_file(node / "product", error))
-            return FirstLineOf(node / "product");
+    const std::filesystem::path file = AttributeAbove(devicePath, sysfsRoot, "product");
+    return file.empty() ? std::string() : FirstLineOf(file);
+}
+
+std::optional<int> LatencyTimer(const std::string& devicePath, const std::string& sysfsRoot)
+{
+    // The usb-serial port's folder, just above the tty, holds the timer.
+    const std::filesystem::path file = AttributeAbove(devicePath, sysfsRoot, "latency_timer");
+    if (file.empty())
+        return std::nullopt;
+    const std::string text = FirstLineOf(file);
+    int milliseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    if (error != std::errc() || end != text.data() + text.size() || milliseconds < 0)
+        return std::nullopt;
+    return milliseconds;
+}
+
+bool HeldByAnother(const std::string& devicePath, const std::string& locksFile)
+{
+    struct stat info {};
+    if (stat(devicePath.c_str(), &info) != 0)
+        return false;
+    std::ifstream locks(locksFile);
+    for (std::string line; std::getline(locks, line);) {
+        if (IsFlockOn(line, info))
+            return true;
     }
-    return std::string();
+    return false;
 }
 
 std::string AccessProblem(const std::string& path)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <linux/serial.h>
 #include <optional>
@@ -55,7 +56,17 @@ namespace DeviceTree {
 std::string Root()
 {
     const char* root = std::getenv("OSTREL2_DEVICES");
-    return (root && *root) ? std::string(root) : std::string("/dev");
+    if (!root || !*root)
+        return "/dev";
+    // The paths below it go into the port folder's links, which are read
+    // against the port folder: a relative root would lead nowhere there.
+    std::error_code error;
+    std::string absolute = std::filesystem::absolute(root, error).lexically_normal().string();
+    if (error)
+        return root;
+    while (absolute.size() > 1 && absolute.back() == '/')
+        absolute.pop_back();
+    return absolute;
 }
 
 std::string BuiltInPortPath(int index)

@@ -52,7 +52,7 @@ std::string NoPort(int port)
         return name + " is outside COM1 to COM15";
     const PortMap map = CurrentPortMap();
     if (!map.usable)
-        return map.folder + " is not a folder that can be read, so there is no " + name;
+        return "the port folder " + map.folder + " cannot be read (" + map.problem + "), so there is no " + name;
     std::error_code error;
     if (!std::filesystem::is_directory(map.folder, error))
         return "no device has " + name + " in this run (the port folder " + map.folder + " could not be made)";
@@ -79,6 +79,10 @@ std::string DeviceRefused(const std::string& path, int error)
     }
     case EBUSY:
         return HeldByAnother(path);
+    case ENXIO:
+    case ENODEV:
+        return Named(path) + ": no device answers there; it is gone or unplugged (plug it in again, or choose the port it "
+                             "has now)";
     default:
         return Named(path) + ": " + std::strerror(error);
     }

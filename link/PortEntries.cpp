@@ -3,10 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <system_error>
 #include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 
 namespace {
 
@@ -27,6 +33,33 @@ std::string WithoutTrailingSlashes(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+#endif
+}
+
+// A plain rename replaces an empty folder, which another program may have
+// made a moment ago and be adding its entries to.
+int RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (RenameNoReplace(from, to) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: the race narrows to the moment
+    // between this look and the rename.
+    struct stat info {};
+    if (lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return rename(from.c_str(), to.c_str());
 }
 
 }  // namespace
@@ -72,10 +105,11 @@ bool MakeFolder(const std::string& folder, const std::vector<std::pair<int, std:
             return false;
         }
     }
-    if (rename(scratch.c_str(), finalPath.c_str()) != 0) {
+    if (RenameWithoutReplacing(scratch, finalPath.string()) != 0) {
         const int renameError = errno;
         std::filesystem::remove_all(scratch, error);
-        if (renameError == ENOTEMPTY || renameError == EEXIST)
+        // Another program's folder won: the caller reads that one.
+        if (renameError == EEXIST || renameError == ENOTEMPTY)
             return true;
         why = std::strerror(renameError);
         return false;

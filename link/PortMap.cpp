@@ -2,13 +2,14 @@
 
 #include "link/DeviceTree.h"
 #include "link/PortEntries.h"
+#include "base/TerminalReport.h"
+#include "base/UserFolders.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
-#include <set>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,45 +26,32 @@ std::string EnvironmentValue(const char* name)
     return value ? std::string(value) : std::string();
 }
 
-// A program started without HOME (by a service manager, under `env -i`)
-// still has a home: the one the password database names. A relative HOME
-// names no home: the folder would move with wherever the program started,
-// and the profile's folder follows the same rule.
-std::string HomeDirectory()
-{
-    const std::string home = EnvironmentValue("HOME");
-    if (!home.empty() && home.front() == '/')
-        return home;
-    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    int result = 0;
-    for (;;) {
-        result = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (result == ERANGE && buffer.size() < (size_t{1} << 20))
-            buffer.resize(buffer.size() * 2);
-        else if (result != EINTR)
-            break;
-    }
-    if (result != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
-        return std::string();
-    return found->pw_dir;
-}
-
 enum class FolderState { Missing, Directory, Unusable };
 
 // Only a folder that certainly is not there may be made; something in its
-// place that we cannot use as a folder (a file, a folder we may not search)
-// maps no port at all rather than a guess.
-FolderState ExamineFolder(const std::string& folder)
+// place that we cannot use as a folder (a file, a folder we may not read or
+// search) maps no port at all rather than a guess: its entries are there,
+// only hidden, so a number given beside them could be one already taken.
+FolderState ExamineFolder(const std::string& folder, std::string& problem)
 {
     if (folder.empty())
         return FolderState::Missing;
     struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FolderState::Missing : FolderState::Unusable;
-    return S_ISDIR(info.st_mode) ? FolderState::Directory : FolderState::Unusable;
+    if (stat(folder.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return FolderState::Missing;
+        problem = std::strerror(errno);
+        return FolderState::Unusable;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        problem = "it is not a folder";
+        return FolderState::Unusable;
+    }
+    if (access(folder.c_str(), R_OK | X_OK) != 0) {
+        problem = std::strerror(errno);
+        return FolderState::Unusable;
+    }
+    return FolderState::Directory;
 }
 
 // Numbers that no folder holds: all of them when the folder cannot be made,
@@ -82,13 +70,6 @@ RunOnlyNumbers& RunOnlyNumbersFor(const std::string& folder, const std::string& 
     if (numbers.folder != folder || numbers.devices != devices)
         numbers = RunOnlyNumbers{folder, devices, false, {}};
     return numbers;
-}
-
-void WarnOnce(const std::string& text)
-{
-    static std::set<std::string> told;
-    if (told.insert(text).second)
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
 }
 
 bool SameFile(const std::string& first, const std::string& second)
@@ -156,7 +137,7 @@ void MakeFolderOnce(MapState& state)
     }
     if (state.folder.empty())
         why = "neither OSTREL2_PORTS nor a home folder names it";
-    WarnOnce("cannot make the port folder " + state.folder + " (" + why + "); COM numbers hold for this run only");
+    ReportOnce("cannot make the port folder " + state.folder + " (" + why + "); COM numbers hold for this run only");
     state.runOnly->folderRefused = true;
     for (const auto& [port, path] : uarts)
         state.runOnly->targets[port] = path;
@@ -171,7 +152,7 @@ void GiveNumber(MapState& state, const std::string& device)
             return;
         const int port = state.LowestFree();
         if (port == 0) {
-            WarnOnce("no COM number is free for " + device + "; COM1 to COM15 are all taken");
+            ReportOnce("no COM number is free for " + device + "; COM1 to COM15 are all taken");
             return;
         }
         if (!state.inFolder) {
@@ -187,7 +168,7 @@ void GiveNumber(MapState& state, const std::string& device)
             state.entries = PortEntries::Read(state.folder);
             break;
         case PortEntries::AddResult::Failed:
-            WarnOnce("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device + " (" + why +
+            ReportOnce("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device + " (" + why +
                      "); it is COM" + std::to_string(port) + " for this run only");
             state.runOnly->targets[port] = device;
             return;
@@ -213,10 +194,10 @@ std::string PortFolderPath()
     const std::string folder = EnvironmentValue("OSTREL2_PORTS");
     if (!folder.empty())
         return folder;
-    const std::string home = HomeDirectory();
-    if (home.empty())
+    const std::string config = ConfigFolder();
+    if (config.empty())
         return std::string();
-    return home + "/.config/ostrel2/ports";
+    return config + "/ostrel2/ports";
 }
 
 PortMap CurrentPortMap()
@@ -225,7 +206,7 @@ PortMap CurrentPortMap()
     MapState state;
     state.folder = map.folder = PortFolderPath();
     state.runOnly = &RunOnlyNumbersFor(state.folder, DeviceTree::Root());
-    switch (ExamineFolder(state.folder)) {
+    switch (ExamineFolder(state.folder, map.problem)) {
     case FolderState::Unusable:
         map.usable = false;
         return map;

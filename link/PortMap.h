@@ -4,7 +4,7 @@
 #include <vector>
 
 // The map from the user's "COMn" to devices is the port folder
-// ($OSTREL2_PORTS, else ~/.config/ostrel2/ports/): COMn is its entry COMn.
+// ($OSTREL2_PORTS, else ostrel2/ports/ in the user's configuration folder): COMn is its entry COMn.
 // Where no folder exists, the first resolution makes it: each built-in UART
 // ttyS<k> (k 0 to 3) becomes COM<k+1>, each device under serial/by-id/ the
 // lowest free number. Every resolution numbers the by-id devices that no
@@ -22,7 +22,8 @@ struct PortMapping {
 // The map as it stands after this resolution.
 struct PortMap {
     std::string folder;
-    bool usable = true;              // false: something that is no folder stands where the folder should be
+    bool usable = true;              // false: what stands where the folder should be cannot be read as one
+    std::string problem;             // why not, while !usable
     std::vector<PortMapping> ports;  // by number, only those that exist
 };
 
@@ -32,7 +33,7 @@ PortMap CurrentPortMap();
 // when the map has no COMn.
 std::string ResolvePortDevice(int port);
 
-// The port folder: $OSTREL2_PORTS, else .config/ostrel2/ports in the user's
-// home ($HOME, or the password database's entry when HOME is unset, empty
-// or relative). Empty when neither names a folder.
+// The port folder: $OSTREL2_PORTS, else ostrel2/ports in the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config). Empty when
+// neither names a folder.
 std::string PortFolderPath();

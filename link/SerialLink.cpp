@@ -1,6 +1,7 @@
 #include "link/SerialLink.h"
 
 #include "link/LineSettings.h"
+#include "link/LowLatency.h"
 #include "link/OpenFailure.h"
 #include "link/PortDevice.h"
 #include "link/PortMap.h"
@@ -27,7 +28,7 @@ pollfd RequestRecord(int fd, short events)
 
 }  // namespace
 
-CSerialLink::CSerialLink() : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound() {}
+CSerialLink::CSerialLink() : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound(), m_latencyFound() {}
 
 CSerialLink::~CSerialLink()
 {
@@ -48,8 +49,10 @@ bool CSerialLink::Open(int port, int baudRate)
         PortDevice::CloseDescriptor(fd);
         return Refuse(OpenFailure::HeldByAnother(device));
     }
+    const LowLatency::Found latency = LowLatency::Request(fd);
     termios found{};
     if (!ApplyLineSettings(fd, baudRate, found)) {
+        LowLatency::Restore(fd, latency);
         PortDevice::ReleaseExclusiveHold(fd);
         PortDevice::CloseDescriptor(fd);
         return Refuse(OpenFailure::LineSettingsRefused(device, baudRate));
@@ -61,6 +64,7 @@ bool CSerialLink::Open(int port, int baudRate)
     tcflush(fd, TCIFLUSH);
     m_port = fd;
     m_lineFound = found;
+    m_latencyFound = latency;
     m_readRequest = RequestRecord(fd, POLLIN);
     m_writeRequest = RequestRecord(fd, POLLOUT);
     m_isOpen = true;
@@ -87,6 +91,7 @@ bool CSerialLink::Close()
     PortDevice::SettleOutput(m_port, kCloseSettleWait);
     // A terminal that some other program or person uses must not be left raw.
     RestoreLineSettings(m_port, m_lineFound);
+    LowLatency::Restore(m_port, m_latencyFound);
     PortDevice::ReleaseExclusiveHold(m_port);
     PortDevice::CloseDescriptor(m_port);
     m_port = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LowLatency.h"
+
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -40,5 +42,6 @@ private:
     pollfd m_writeRequest;      // what every write waits on
     bool m_isOpen;              // set by Open, cleared by Close with m_port: the one test of openness
     termios m_lineFound;        // the port's settings before Open, put back by Close
+    LowLatency::Found m_latencyFound;  // the driver's latency flag before Open, put back by Close
     std::string m_openFailure;  // why the last Open failed
 };

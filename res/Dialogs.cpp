@@ -1,3 +1,4 @@
+#include "res/ConnectLists.h"
 #include "res/DialogIds.h"
 #include "res/DialogResources.h"
 #include "res/Maker.h"
@@ -40,14 +41,14 @@ DialogResource ConnectTemplate()
     return dlg;
 }
 
-// The port list is COM1..COM15 in numeric order, then the two rates.
+// The port list is COM1..COM15 in numeric order, then the rates.
 std::vector<DialogInitResource> ConnectListData()
 {
     std::vector<DialogInitResource> data;
-    for (int port = 1; port <= 15; ++port)
+    for (int port = 1; port <= kPortCount; ++port)
         data.push_back({IDC_PORT, CB_ADDSTRING, "COM" + std::to_string(port)});
-    data.push_back({IDC_BAUD, CB_ADDSTRING, "9600"});
-    data.push_back({IDC_BAUD, CB_ADDSTRING, "19200"});
+    for (int rate : kBaudRates)
+        data.push_back({IDC_BAUD, CB_ADDSTRING, std::to_string(rate)});
     return data;
 }
 

@@ -3,4 +3,4 @@
 // version block.
 
 inline constexpr const char* kMakerWebAddress = "www.ostrel2.example";
-inline constexpr const char* kMakerCopyright = "Copyright (C) 2026 The Ostrel2 Project";
+inline constexpr const char* kMakerCopyright = "Copyright (C) 2026 The Ostrel2 developers";

@@ -78,6 +78,10 @@ struct OptionParser {
             options.stopReading = true;
             return true;
         }
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? options.help : options.version) = true;
+            return true;
+        }
         if (arg == "--flood") {
             options.flood = true;
             return true;
@@ -108,6 +112,8 @@ struct OptionParser {
             if (!ParseOne(args[index]))
                 return false;
         }
+        if (options.help || options.version)
+            return true;  // answered alone, whatever else the line holds
         if (identityModes > 1) {
             error = "give at most one of --silent, --wrong-case, --no-zero, --partial, --extra";
             return false;
@@ -134,4 +140,28 @@ std::string SimulatorUsage()
     return "usage: zorvik-sim --link PATH [--baud N] [--log FILE] [--kernel-defaults]\n"
            "                  [--silent | --wrong-case | --no-zero | --partial | --extra N]\n"
            "                  [--late MS] [--latency MS] [--stop-reading] [--hangup-after N] [--flood]\n";
+}
+
+std::string SimulatorHelp()
+{
+    return SimulatorUsage() +
+           "A simulated Zorvik board on a pseudo-terminal, linked at PATH.\n"
+           "\n"
+           "  --link PATH        the symbolic link to make to the pseudo-terminal\n"
+           "  --baud N           release answers at 10 bit times a byte (default 19200; 0: at once)\n"
+           "  --log FILE         record every byte received, with its time\n"
+           "  --kernel-defaults  leave the line as the kernel sets up a new terminal\n"
+           "  --silent           never answer\n"
+           "  --wrong-case       answer \"zorvik\"\n"
+           "  --no-zero          answer the name without its closing zero byte\n"
+           "  --partial          answer \"Zor\"\n"
+           "  --extra N          send N more bytes after the name\n"
+           "  --late MS          send every answer MS milliseconds late\n"
+           "  --latency MS       hand on what is due together every MS milliseconds,\n"
+           "                     as a USB serial adapter's latency timer does\n"
+           "  --stop-reading     stop reading the line\n"
+           "  --hangup-after N   hang up after N samples\n"
+           "  --flood            send unrequested bytes at full line speed\n"
+           "  --help             display this help and exit\n"
+           "  --version          output version information and exit\n";
 }

@@ -25,6 +25,8 @@ struct SimulatorOptions {
     bool stopReading = false;
     int hangupAfter = -1;  // sample answers before hanging up; -1: never
     bool flood = false;
+    bool help = false;     // --help: the usage is all that is asked for
+    bool version = false;  // --version
 };
 
 // Reads the command line (without the program name). On failure returns false
@@ -32,3 +34,5 @@ struct SimulatorOptions {
 bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOptions& options, std::string& error);
 
 std::string SimulatorUsage();
+// What --help prints: the usage and a line for each option.
+std::string SimulatorHelp();

@@ -1,5 +1,7 @@
 #include "SimulatorRunner.h"
 
+#include "base/TerminalReport.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -74,7 +76,7 @@ int SimulatorRunner::Run(const sigset_t& waitMask, const volatile std::sig_atomi
         const timespec timeout = ToTimespec(wake ? *wake - Now() : SimTime{0});
         const int ready = ::ppoll(&master, watched, wake ? &timeout : nullptr, &waitMask);
         if (ready < 0 && errno != EINTR) {
-            std::perror("zorvik-sim: poll");
+            Report(std::string("poll: ") + std::strerror(errno));
             return 1;
         }
         if (ready <= 0)
@@ -179,7 +181,7 @@ void SimulatorRunner::OfferFreshPortIfAbandoned(SimTime now)
         return;
     std::string error;
     if (!m_terminal.Renew(error)) {
-        std::fprintf(stderr, "zorvik-sim: %s\n", error.c_str());
+        Report(error);
         return;
     }
     m_outputBlocked = false;

@@ -1,9 +1,12 @@
 // zorvik-sim: a Zorvik board on a pseudo-terminal, for the demo and the tests.
 #include "SimulatorOptions.h"
 #include "SimulatorRunner.h"
+#include "base/TerminalReport.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,20 +41,35 @@ sigset_t InstallStopHandlers()
     return waitMask;
 }
 
+// As the GNU tools: what could not be written to standard output is an error.
+int FinishStandardOutput()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::fclose(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "zorvik-sim: write error: %s\n", std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    SetReportingProgram("zorvik-sim");
     SimulatorOptions options;
     std::string error;
     if (!ParseSimulatorOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "zorvik-sim: %s\n%s", error.c_str(), SimulatorUsage().c_str());
+        Report(error);
+        std::fputs(SimulatorUsage().c_str(), stderr);
         return 2;
+    }
+    if (options.help || options.version) {
+        std::fputs(options.help ? SimulatorHelp().c_str() : "zorvik-sim (Ostrel2) " OSTREL2_VERSION "\n", stdout);
+        return FinishStandardOutput();
     }
     const sigset_t waitMask = InstallStopHandlers();
     SimulatorRunner runner(options);
     if (!runner.Start(error)) {
-        std::fprintf(stderr, "zorvik-sim: %s\n", error.c_str());
+        Report(error);
         return 1;
     }
     std::printf("ready %s\n", options.linkPath.c_str());

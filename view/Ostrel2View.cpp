@@ -37,10 +37,10 @@ END_MESSAGE_MAP()
 
 COstrel2View::COstrel2View()
 {
-    m_brushBlack.CreateSolidBrush(RGB(0, 0, 0));
-    m_penGrid.CreatePen(PS_SOLID, 1, RGB(16, 128, 32));
-    m_penTrace.CreatePen(PS_SOLID, 1, RGB(32, 255, 64));
-    m_penCursor.CreatePen(PS_SOLID, 1, RGB(255, 32, 32));
+    m_brushBlack.CreateSolidBrush(ColourRef(plot::kBackground));
+    m_penGrid.CreatePen(PS_SOLID, 1, ColourRef(plot::kGrid));
+    m_penTrace.CreatePen(PS_SOLID, 1, ColourRef(plot::kTrace));
+    m_penCursor.CreatePen(PS_SOLID, 1, ColourRef(plot::kCrosshair));
 
     for (int i = 0; i < kHistoryLength; ++i)
         SampleHistory[i] = BYTE(i % 256);

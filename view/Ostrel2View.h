@@ -6,6 +6,9 @@
 #include "framework/gdi/DC.h"
 #include "framework/gdi/Gdi.h"
 #include "link/SerialLink.h"
+#include "view/PlotLook.h"
+
+constexpr COLORREF ColourRef(plot::Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 class COstrel2View : public CView {
 public:
@@ -16,7 +19,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnDraw(CDC* pDC) override;
 
-    static constexpr int kHistoryLength = 640;
+    static constexpr int kHistoryLength = plot::kColumns;
 
     CBrush m_brushBlack;
     CBrush* m_pOldBrush = nullptr;

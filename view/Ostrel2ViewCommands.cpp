@@ -2,16 +2,14 @@
 #include "view/Ostrel2View.h"
 
 #include "app/ConnectDlg.h"
+#include "base/EscapedText.h"
+#include "base/TerminalReport.h"
 #include "framework/dialogs/MessageBox.h"
 #include "link/BoardSession.h"
+#include "res/ConnectLists.h"
 
-#include <cstdio>
+#include <string>
 
-namespace {
-// Indexed by the baud list's positions; the port list's position p is COM(p + 1).
-constexpr int kBaudRates[2] = {9600, 19200};
-constexpr int kPortCount = 15;
-}  // namespace
 
 void COstrel2View::OnConnect()
 {
@@ -26,18 +24,19 @@ void COstrel2View::OnConnect()
     if (dlg.DoModal() != IDOK)
         return;
     // A position outside the lists cannot name a port; treat it as a cancel.
-    if (dlg.m_nPortIndex < 0 || dlg.m_nPortIndex >= kPortCount || dlg.m_nBaudIndex < 0 || dlg.m_nBaudIndex > 1)
+    if (dlg.m_nPortIndex < 0 || dlg.m_nPortIndex >= kPortCount || dlg.m_nBaudIndex < 0 ||
+        dlg.m_nBaudIndex >= kBaudRateCount)
         return;
 
     const int port = dlg.m_nPortIndex + 1;
     const int baudRate = kBaudRates[dlg.m_nBaudIndex];
     if (!m_link.Open(port, baudRate)) {
-        // The box keeps its fixed text; the reason goes beside it, to the
-        // terminal or the desktop's journal.
-        std::fprintf(stderr, "ostrel2: cannot open port COM%d: %s\n", port, m_link.OpenFailure().c_str());
+        // The box keeps its fixed text and gives the reason below it, for a
+        // user started from the desktop's menu, whose terminal is the journal.
+        Report("cannot open port COM" + std::to_string(port) + ": " + m_link.OpenFailure());
         CString message;
         message.Format("Cannot open port ! COM%d", port);
-        AfxMessageBox(message, MB_ICONERROR);
+        AfxMessageBoxWithDetail(message, EscapedText(m_link.OpenFailure()).c_str(), MB_ICONERROR);
         return;
     }
 

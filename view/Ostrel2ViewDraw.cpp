@@ -6,15 +6,15 @@
 
 namespace {
 constexpr int kPlotRight = COstrel2View::kHistoryLength;  // one column per Sample: columns 0..639
-constexpr int kPlotBottom = 256;                          // a Sample s is drawn at y = 256 - s
-constexpr int kBackgroundBottom = 480;                    // the black rectangle covers rows 0..479
-constexpr int kGridStep = 8;
+constexpr int kPlotBottom = plot::kBottomRow;
+constexpr int kBackgroundBottom = 480;  // the black rectangle covers rows 0..479
+constexpr int kGridStep = plot::kGridStep;
 // The value line sits this far right of the vertical crosshair and below the
 // horizontal one; the status lines this far from the left edge.
 constexpr int kTextOffset = 8;
-constexpr int kConnectionLineTop = 264;
-constexpr int kChannelLineTop = 280;
-constexpr COLORREF kTextColour = RGB(255, 255, 64);
+constexpr int kConnectionLineTop = plot::kConnectionLineTop;
+constexpr int kChannelLineTop = plot::kChannelLineTop;
+constexpr COLORREF kTextColour = ColourRef(plot::kText);
 
 int SampleRow(BYTE sample) { return kPlotBottom - sample; }
 }  // namespace
@@ -33,7 +33,7 @@ void COstrel2View::OnDraw(CDC* pDC)
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(pDC, width, height);
     CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
-    memDC.SetBkColor(RGB(0, 0, 0));
+    memDC.SetBkColor(ColourRef(plot::kBackground));
 
     DrawBackground(memDC);
     DrawGrid(memDC);

@@ -3,8 +3,9 @@
 // X client started and mapped the same way and, when one is named, a
 // reference program timed exactly as the program is. Prints medians, one
 // "name value" a line, for scripts to read.
-#include "SpawnedProcess.h"
+#include "ChildProcess.h"
 #include "XScreenWatch.h"
+#include "view/PlotLook.h"
 
 #include <algorithm>
 #include <charconv>
@@ -68,6 +69,15 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv)
     return options;
 }
 
+// A measured child keeps the probe's output, so its complaints reach the run's log.
+ChildLaunch LaunchOf(const std::vector<std::string>& argv)
+{
+    ChildLaunch launch;
+    launch.argv = argv;
+    launch.inheritOutput = true;
+    return launch;
+}
+
 // The reference client: one plain window, mapped, then kept until stopped.
 int RunMarkedWindow()
 {
@@ -80,14 +90,14 @@ int RunMarkedWindow()
 
 std::optional<double> TimeMinimalClient(CXScreenWatch& watch, const ProbeOptions& options)
 {
-    CSpawnedProcess client;
+    CChildProcess client;
     std::string error;
     const auto start = Clock::now();
-    if (!client.Start({"/proc/self/exe", "--marked-window"}, error)) {
+    if (!client.Start(LaunchOf({"/proc/self/exe", "--marked-window"}), &error)) {
         std::fprintf(stderr, "first_frame_probe: %s\n", error.c_str());
         return std::nullopt;
     }
-    if (!watch.WaitForMapOf(client.Pid(), start + std::chrono::milliseconds(options.timeoutMs)))
+    if (!watch.WaitForMapOf(client.pid(), start + std::chrono::milliseconds(options.timeoutMs)))
         return std::nullopt;
     return MillisecondsSince(start);
 }
@@ -95,15 +105,15 @@ std::optional<double> TimeMinimalClient(CXScreenWatch& watch, const ProbeOptions
 std::optional<RunTimes> TimeProgram(CXScreenWatch& watch, const std::vector<std::string>& argv,
                                     const ProbeOptions& options)
 {
-    CSpawnedProcess program;
+    CChildProcess program;
     std::string error;
     const auto start = Clock::now();
     const auto until = start + std::chrono::milliseconds(options.timeoutMs);
-    if (!program.Start(argv, error)) {
+    if (!program.Start(LaunchOf(argv), &error)) {
         std::fprintf(stderr, "first_frame_probe: %s\n", error.c_str());
         return std::nullopt;
     }
-    const std::optional<Window> window = watch.WaitForMapOf(program.Pid(), until);
+    const std::optional<Window> window = watch.WaitForMapOf(program.pid(), until);
     if (!window) {
         std::fprintf(stderr, "first_frame_probe: no window was mapped\n");
         return std::nullopt;
@@ -111,7 +121,7 @@ std::optional<RunTimes> TimeProgram(CXScreenWatch& watch, const std::vector<std:
     RunTimes times;
     times.mappedMs = MillisecondsSince(start);
     // The grid pen's colour is in no other pixel of the screen.
-    while (!watch.WindowShows(*window, 16, 128, 32)) {
+    while (!watch.WindowShows(*window, plot::kGrid.red, plot::kGrid.green, plot::kGrid.blue)) {
         if (Clock::now() >= until || !program.IsRunning()) {
             std::fprintf(stderr, "first_frame_probe: %s never painted the grid colour\n", argv[0].c_str());
             return std::nullopt;

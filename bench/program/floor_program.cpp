@@ -5,6 +5,7 @@
 // that what is left of Ostrel2's cost beside it is its drawing.
 // Usage: floor_program --baud B [--port N] [--present tick|HZ] [--size WxH] [--at X,Y]
 #include "OnePixelWindow.h"
+#include "framework/windows/Wnd.h"
 #include "link/BoardSession.h"
 #include "link/SerialLink.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTickMs = 10;  // Ostrel2's sampling period
+constexpr int kTickMs = kMinimumTimerPeriodMs;  // Ostrel2's sampling period: its 1 ms timer raised to it
 constexpr int kChannel = BoardSession::kLowestChannel;
 
 struct FloorOptions {

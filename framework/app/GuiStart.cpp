@@ -1,10 +1,10 @@
 #include "framework/app/GuiStart_p.h"
 
+#include "base/TerminalReport.h"
 #include "framework/platform/wayland/WaylandDisplay_p.h"
 #include "framework/platform/xcb/XDisplay_p.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,23 +18,34 @@ std::string g_platformComplaint;
 
 [[noreturn]] void CannotOpenWindows(const std::string& reason)
 {
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, reason.c_str());
-    std::fflush(stderr);
+    Report("cannot open a window: " + reason);
     _exit(1);  // Qt is half made: nothing of it may run at exit
 }
 
-void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+bool g_starting = false;  // while the application object is being made
+
+// While Qt starts, the platform's complaints are held back: the first one
+// names why there can be no window, and it is said once, in one line.
+bool HeldBackWhileStarting(QtMsgType type, const QMessageLogContext& context, const std::string& text)
 {
-    const std::string text = message.trimmed().toStdString();
     if (type == QtFatalMsg)
         CannotOpenWindows(g_platformComplaint.empty() ? text.substr(0, text.find('\n')) : g_platformComplaint);
     const bool fromPlatform = context.category && std::string(context.category).rfind("qt.qpa", 0) == 0;
-    if (fromPlatform && g_platformComplaint.empty()) {
+    if (fromPlatform && g_platformComplaint.empty())
         g_platformComplaint = text;
+    return fromPlatform;
+}
+
+// Every message of Qt and of the framework's logging categories reaches the
+// user's terminal here, from start-up to the end, as the program's own lines.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const std::string text = message.trimmed().toStdString();
+    if (g_starting && HeldBackWhileStarting(type, context, text))
         return;
-    }
-    if (!fromPlatform)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    const QStringList lines = qFormatLogMessage(type, context, message).trimmed().split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        Report(line.toStdString());
 }
 
 std::string EnvironmentValue(const char* name)
@@ -102,9 +113,10 @@ std::unique_ptr<QApplication> AfxStartGui(int& argc, char** argv)
     const bool followSession = requested.empty();
     if (followSession)
         setenv("QT_QPA_PLATFORM", SessionPlatforms().c_str(), 1);
-    const QtMessageHandler previous = qInstallMessageHandler(&OnStartupMessage);
+    qInstallMessageHandler(&OnQtMessage);
+    g_starting = true;
     auto application = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previous);
+    g_starting = false;
     if (followSession)
         unsetenv("QT_QPA_PLATFORM");
     return application;

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,6 +56,16 @@ void ApplyVersionResource()
     QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
 }
 
+// A start-up that ends without a window is a failure: a user who started
+// the program from a terminal learns why, in one line.
+void SayWhyNoWindow(const CWinApp& app)
+{
+    const std::string& reason = app.GetNoWindowReason();
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                 reason.empty() ? "start-up ended without a window" : reason.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 int AfxWinMain(int argc, char** argv)
@@ -84,10 +96,12 @@ int AfxWinMain(int argc, char** argv)
     ApplyVersionResource();
 
     int result;
-    if (!pApp->InitInstance()) {
+    if (!pApp->InitInstance() || !pApp->m_pMainWnd) {
         if (pApp->m_pMainWnd)
             pApp->m_pMainWnd->DestroyWindow();
-        result = pApp->ExitInstance();
+        pApp->ExitInstance();
+        SayWhyNoWindow(*pApp);
+        result = 1;
     } else {
         result = pApp->Run();
     }

@@ -100,6 +100,8 @@ protected:                                                     \
     {WM_CREATE, 0, 0, AFX_PMSG{static_cast<AFX_PMSG_CREATE>(&ThisClass::OnCreate)}},
 #define ON_WM_DESTROY() \
     {WM_DESTROY, 0, 0, AFX_PMSG{static_cast<AFX_PMSG_VOID>(&ThisClass::OnDestroy)}},
+#define ON_WM_PAINT() \
+    {WM_PAINT, 0, 0, AFX_PMSG{static_cast<AFX_PMSG_VOID>(&ThisClass::OnPaint)}},
 #define ON_WM_TIMER() \
     {WM_TIMER, 0, 0, AFX_PMSG{static_cast<AFX_PMSG_TIMER>(&ThisClass::OnTimer)}},
 #define ON_WM_MOUSEMOVE() \

@@ -26,6 +26,35 @@ std::string Trim(const std::string& s)
     return s.substr(first, s.find_last_not_of(space) - first + 1);
 }
 
+// A value with spaces at its ends, or one that a reader would take for a
+// quoted value, is written in double quotes; one pair of them is taken off again.
+std::string Unquoted(const std::string& value)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// entry=value, in a form that reads back as the same entry and value: a line
+// that starts with '[' and ends with ']' would read as a section's header.
+std::string EntryLine(const std::string& entry, const std::string& value)
+{
+    const bool quoted = Trim(value) != value || Unquoted(value) != value
+                        || (entry.front() == '[' && !value.empty() && value.back() == ']');
+    return entry + "=" + (quoted ? "\"" + value + "\"" : value);
+}
+
+bool IsWritableSectionName(const std::string& name)
+{
+    return name.find('\n') == std::string::npos && Trim(name) == name;
+}
+
+bool IsWritableEntryName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("=\n") == std::string::npos && Trim(name) == name
+           && name.front() != ';' && name.front() != '#';
+}
+
 // Names in the profile are matched without regard to case, as the original platform does.
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -135,12 +164,13 @@ bool CProfile::Load()
         m_bWritable = errno == ENOENT;
         return m_bWritable;
     }
-    Parse(*text);
+    LoadText(*text);
     return true;
 }
 
-void CProfile::Parse(const std::string& text)
+void CProfile::LoadText(const std::string& text)
 {
+    m_sections.clear();
     m_sections.push_back(Section{});
     size_t start = 0;
     while (start < text.size()) {
@@ -151,7 +181,7 @@ void CProfile::Parse(const std::string& text)
         start = end + 1;
         const std::string line = Trim(raw);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            m_sections.push_back(Section{Trim(line.substr(1, line.size() - 2)), {}});
+            m_sections.push_back(Section{Trim(line.substr(1, line.size() - 2)), raw, {}});
             continue;
         }
         const size_t equals = line.find('=');
@@ -159,7 +189,7 @@ void CProfile::Parse(const std::string& text)
                              && line.front() != '#';
         if (isEntry)
             m_sections.back().lines.push_back(
-                Line{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), raw});
+                Line{Trim(line.substr(0, equals)), Unquoted(Trim(line.substr(equals + 1))), raw});
         else
             m_sections.back().lines.push_back(Line{std::string(), std::string(), raw});
     }
@@ -169,12 +199,10 @@ std::string CProfile::Text() const
 {
     std::string text;
     for (const Section& section : m_sections) {
-        if (section.name.empty() && section.lines.empty())
-            continue;
-        if (!section.name.empty())
-            text += "[" + section.name + "]\n";
+        if (!section.header.empty())
+            text += section.header + "\n";
         for (const Line& line : section.lines)
-            text += line.entry.empty() ? line.raw + "\n" : line.entry + "=" + line.value + "\n";
+            text += (line.entry.empty() ? line.raw : EntryLine(line.entry, line.value)) + "\n";
     }
     return text;
 }
@@ -202,7 +230,7 @@ bool CProfile::Save() const
 CProfile::Section* CProfile::FindSection(const std::string& name)
 {
     auto it = std::find_if(m_sections.begin(), m_sections.end(),
-                           [&](const Section& s) { return !s.name.empty() && SameName(s.name, name); });
+                           [&](const Section& s) { return !s.header.empty() && SameName(s.name, name); });
     return it == m_sections.end() ? nullptr : &*it;
 }
 
@@ -223,27 +251,42 @@ std::optional<std::string> CProfile::GetString(const std::string& section, const
     return std::nullopt;
 }
 
-void CProfile::SetString(const std::string& section, const std::string& entry, const std::string& value)
+bool CProfile::SetString(const std::string& section, const std::string& entry, const std::string& value)
 {
+    if (!IsWritableSectionName(section) || !IsWritableEntryName(entry))
+        return false;
     // A value is one line: line breaks in it would start new entries.
     std::string oneLine = value;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
     std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
     Section* pSection = FindSection(section);
     if (!pSection) {
-        m_sections.push_back(Section{section, {}});
+        m_sections.push_back(Section{section, "[" + section + "]", {}});
         pSection = &m_sections.back();
     }
     for (Line& line : pSection->lines) {
         if (!line.entry.empty() && SameName(line.entry, entry)) {
             line.value = oneLine;
-            return;
+            return true;
         }
     }
     pSection->lines.push_back(Line{entry, oneLine, std::string()});
+    return true;
+}
+
+std::vector<CProfile::Entry> CProfile::Entries() const
+{
+    std::vector<Entry> entries;
+    for (const Section& section : m_sections) {
+        for (const Line& line : section.lines) {
+            if (!line.entry.empty())
+                entries.push_back(Entry{section.name, line.entry, line.value});
+        }
+    }
+    return entries;
 }
 
 void CProfile::DeleteSection(const std::string& section)
 {
-    std::erase_if(m_sections, [&](const Section& s) { return !s.name.empty() && SameName(s.name, section); });
+    std::erase_if(m_sections, [&](const Section& s) { return !s.header.empty() && SameName(s.name, section); });
 }

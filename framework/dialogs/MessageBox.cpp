@@ -7,6 +7,7 @@
 #include "framework/windows/Wnd.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -42,6 +43,12 @@ INT_PTR ShowMessageBox(const CModalRequest& request)
     QMessageBox box(QtIconFor(request.nIcon), QString::fromStdString(request.caption.str()),
                     QString::fromStdString(request.text.str()), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    if (!request.detail.IsEmpty()) {
+        box.setInformativeText(QString::fromStdString(request.detail.str()));
+        // A device's name is never markup, whatever it holds.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     AfxExecModal(&box, AfxGetModalOwner(nullptr));
@@ -89,9 +96,15 @@ UINT AfxMessageBoxIcon(UINT nType)
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT /*nIDHelp*/)
 {
+    return AfxMessageBoxWithDetail(lpszText, nullptr, nType);
+}
+
+int AfxMessageBoxWithDetail(LPCTSTR lpszText, LPCTSTR lpszDetail, UINT nType)
+{
     CModalRequest request;
     request.kind = CModalRequest::Kind::MessageBox;
     request.text = CString(lpszText);
+    request.detail = lpszDetail ? CString(lpszDetail) : CString();
     request.nType = nType;
     request.nIcon = AfxMessageBoxIcon(nType);
     request.caption = ApplicationTitle();

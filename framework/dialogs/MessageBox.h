@@ -14,6 +14,7 @@ struct CModalRequest {
     CDialog* pDialog = nullptr;  // Dialog
     UINT nIDTemplate = 0;        // Dialog
     CString text;                // MessageBox text
+    CString detail;              // MessageBox: the informative text below it; empty for none
     UINT nType = 0;              // MessageBox flags as asked
     UINT nIcon = 0;              // MessageBox icon actually shown (an MB_ICON* value)
     CString caption;             // MessageBox caption, FileDialog title
@@ -36,5 +37,8 @@ INT_PTR AfxRunModal(CModalRequest& request);
 // A modal box over the main window with the application title as caption and
 // one OK button; without icon bits in nType it shows the warning icon.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// As AfxMessageBox, with lpszDetail (what went wrong, what to do about it) shown
+// below the text in a smaller hand; the text itself stays as asked.
+int AfxMessageBoxWithDetail(LPCTSTR lpszText, LPCTSTR lpszDetail, UINT nType = MB_OK);
 // The icon AfxMessageBox shows for nType, as an MB_ICON* value.
 UINT AfxMessageBoxIcon(UINT nType);

@@ -58,18 +58,16 @@ void CCommandLineInfo::ParseLast(BOOL bLast)
 
 bool AfxIsCommandLineFlag(const char* pszArg)
 {
-    if (!pszArg || !*pszArg)
-        return false;
-    if (pszArg[0] == '-')
-        return true;
-    return pszArg[0] == '/' && std::strchr(pszArg + 1, '/') == nullptr;
+    return pszArg && pszArg[0] == '-';
 }
 
 void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& arguments)
 {
+    bool flagsEnded = false;
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
-        const bool flag = AfxIsCommandLineFlag(word.c_str());
+        const bool flag = !flagsEnded && AfxIsCommandLineFlag(word.c_str());
+        flagsEnded = flagsEnded || word == "--";  // itself a flag "-", which asks for nothing
         rCmdInfo.ParseParam(word.c_str() + (flag ? 1 : 0), flag, i + 1 == arguments.size());
     }
 }

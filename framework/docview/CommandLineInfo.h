@@ -14,8 +14,8 @@ public:
     CCommandLineInfo() = default;
     ~CCommandLineInfo() override = default;
 
-    // One parameter; bFlag when it came after '/' or '-' (which pszParam no
-    // longer holds), bLast for the final one.
+    // One parameter; bFlag when it came after '-' (which pszParam no longer
+    // holds), bLast for the final one.
     virtual void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast);
 
     int m_nShellCommand = FileNew;
@@ -33,8 +33,9 @@ protected:
     void ParseLast(BOOL bLast);
 };
 
-// Whether a command-line word is a flag. A word that starts with '/' and holds
-// no other '/' is a flag; "/home/user/file" is a file name.
+// Whether a command-line word is a flag: here only '-' begins one, and a word
+// that starts with '/' is an absolute file name.
 bool AfxIsCommandLineFlag(const char* pszArg);
-// Hands each word after the program's name to rCmdInfo.ParseParam.
+// Hands each word after the program's name to rCmdInfo.ParseParam; after
+// "--" every word is a file name, even one that starts with '-'.
 void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& arguments);

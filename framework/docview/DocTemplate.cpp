@@ -6,6 +6,7 @@
 #include "framework/docview/FrameWnd.h"
 #include "framework/docview/View.h"
 #include "framework/docview/WinApp.h"
+#include "framework/windows/Wnd_p.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
@@ -69,7 +70,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd*)
         delete pFrame;  // its window, if it got one, is gone already
         return nullptr;
     }
-    pFrame->SetAutoDelete(true);
+    CWndPrivate::SetAutoDelete(*pFrame, true);
     return pFrame;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/windows/Accelerators_p.h"
 #include "framework/windows/StatusBar.h"
 #include "framework/windows/WndPeer_p.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,7 +177,7 @@ CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
         return nullptr;
     }
     auto* pView = static_cast<CView*>(pObject);
-    pView->SetAutoDelete(true);  // it goes with its window
+    CWndPrivate::SetAutoDelete(*pView, true);  // it goes with its window
     if (!pView->Create(this, CRect(0, 0, 0, 0), nID, pContext)) {
         if (pView->HasPeer())
             pView->DestroyWindow();

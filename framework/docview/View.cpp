@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CView::CView() = default;
@@ -80,7 +81,7 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra)
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra);
 }
 
-void CView::SendPaint()
+void CView::OnPaint()
 {
     CPaintDC dc(this);
     OnDraw(&dc);

@@ -30,7 +30,8 @@ public:
 
     // The view first, then its document.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra) override;
-    void SendPaint() override;
+    // Draws the view through a CPaintDC.
+    void OnPaint();
 
     // Joins the document named by the creation context.
     int OnCreate(LPCREATESTRUCT lpCreateStruct);

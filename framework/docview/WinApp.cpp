@@ -1,5 +1,6 @@
 #include "framework/docview/WinApp.h"
 
+#include "base/UserFolders.h"
 #include "framework/core/Profile_p.h"
 #include "framework/core/Resources.h"
 #include "framework/dialogs/FileDialog.h"
@@ -7,14 +8,15 @@
 #include "framework/docview/DocTemplate.h"
 #include "framework/docview/Document.h"
 #include "framework/windows/Wnd.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -44,47 +46,13 @@ void OnWindowDestroyed(CWnd* pWnd)
     }
 }
 
-// $HOME, or else the home folder the password database gives the user; empty
-// when neither names one, never a folder relative to wherever we were started.
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 4096);
-    for (;;) {
-        struct passwd entry {};
-        struct passwd* pResult = nullptr;
-        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pResult);
-        if (error == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error == EINTR)
-            continue;
-        if (error != 0 || !pResult || !entry.pw_dir || entry.pw_dir[0] != '/')
-            return std::string();
-        return entry.pw_dir;
-    }
-}
-
-std::string ConfigFolder()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return xdg;
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.config";
-}
-
 }  // namespace
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_strAppName(lpszAppName)
 {
     g_pApp = this;
     AfxSetAppNameSource(&m_strAppName);
-    CWnd::s_pfnWindowDestroyed = &OnWindowDestroyed;
+    CWndPrivate::s_pfnWindowDestroyed = &OnWindowDestroyed;
 }
 
 CWinApp::~CWinApp()
@@ -177,8 +145,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         Profile().DeleteSection(lpszSection);
         return TRUE;
     }
-    Profile().SetString(lpszSection, lpszEntry, lpszValue ? lpszValue : "");
-    return TRUE;
+    return Profile().SetString(lpszSection, lpszEntry, lpszValue ? lpszValue : "");
 }
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
@@ -278,12 +245,19 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
         arguments = *m_commandLine;
     } else if (QCoreApplication::instance()) {
         for (const QString& argument : QCoreApplication::arguments())
-            arguments.push_back(argument.toStdString());
+            arguments.push_back(QFile::encodeName(argument).toStdString());
     }
     AfxParseCommandLine(rCmdInfo, arguments);
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
+{
+    const BOOL result = DoShellCommand(rCmdInfo);
+    m_noWindowReason = m_pMainWnd ? std::string() : NoWindowReason(rCmdInfo);
+    return result;
+}
+
+BOOL CWinApp::DoShellCommand(CCommandLineInfo& rCmdInfo)
 {
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
@@ -304,6 +278,25 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return FALSE;  // no file types were registered, so there is nothing to remove
     default:
         return TRUE;
+    }
+}
+
+std::string CWinApp::NoWindowReason(const CCommandLineInfo& rCmdInfo)
+{
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        return "the empty document and its window could not be made";
+    case CCommandLineInfo::FileOpen:
+        return "cannot open " + rCmdInfo.m_strFileName.str() + " as the document, so no window was opened";
+    case CCommandLineInfo::FileDDE:
+        return "no DDE service is offered here (-dde), so no window was opened";
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        return "printing (-p, -pt) is not offered here, so no window was opened";
+    case CCommandLineInfo::AppUnregister:
+        return "no file types were registered, so there is nothing to remove (-unregister)";
+    default:
+        return "the command line asks for no window";
     }
 }
 

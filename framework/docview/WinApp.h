@@ -58,6 +58,9 @@ public:
     void SetCommandLine(std::vector<std::string> arguments) { m_commandLine = std::move(arguments); }
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // Why the command line's processing left no main window, for the one line
+    // that start-up ends with then; empty when it made one or was never run.
+    const std::string& GetNoWindowReason() const { return m_noWindowReason; }
 
     // The standard commands, for the application's table to bind.
     void OnFileNew();
@@ -71,6 +74,8 @@ public:
 
 private:
     CProfile& Profile();
+    BOOL DoShellCommand(CCommandLineInfo& rCmdInfo);
+    static std::string NoWindowReason(const CCommandLineInfo& rCmdInfo);
 
     CString m_strAppName;
     CString m_strRegistryKey;
@@ -79,6 +84,7 @@ private:
     std::vector<CString> m_recentFiles;
     UINT m_nMaxMRU = 0;
     std::optional<std::vector<std::string>> m_commandLine;
+    std::string m_noWindowReason;
 };
 
 CWinApp* AfxGetApp();

@@ -4,6 +4,7 @@
 #include "framework/raster/DeferredCanvas_p.h"
 #include "framework/windows/WindowSurface_p.h"
 #include "framework/windows/Wnd.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <algorithm>
 #include <utility>
@@ -197,7 +198,7 @@ COLORREF CDC::GetPixel(int x, int y) const
 
 CPaintDC::CPaintDC(CWnd* pWnd)
 {
-    WindowSurface* surface = pWnd ? pWnd->GetSurface() : nullptr;
+    WindowSurface* surface = pWnd ? CWndPrivate::Surface(*pWnd) : nullptr;
     if (surface && surface->BeginPaint())
         m_pWindowSurface = surface;
 }

@@ -25,6 +25,8 @@ constexpr auto kTrustReportsFor = std::chrono::milliseconds(250);
 // repaint shows the cursor no later than the next refresh would.
 constexpr auto kAnswerServesFor = std::chrono::milliseconds(16);
 
+std::optional<POINT> g_placedForTesting;
+
 // Only the inside of a window hears the pointer: its frame and title bar
 // belong to the window manager. Told without a round trip; a window of
 // another program over ours is taken for ours until the next question.
@@ -139,6 +141,8 @@ CursorReports* GuiReports()
 
 POINT CursorWatch::Position()
 {
+    if (g_placedForTesting)
+        return *g_placedForTesting;
     QPoint p;
     CursorReports* reports = GuiReports();
     const Clock::time_point now = reports && reports->clock ? reports->clock() : Clock::now();
@@ -168,4 +172,9 @@ void CursorWatch::AskForTesting(Ask ask, Now now)
         reports->clock = std::move(now);
         reports->Forget();
     }
+}
+
+void AfxSetCursorPosForTesting(std::optional<POINT> pos)
+{
+    g_placedForTesting = pos;
 }

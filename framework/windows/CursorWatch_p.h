@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CursorWatch {
 public:
@@ -27,3 +28,6 @@ public:
     using Now = std::function<std::chrono::steady_clock::time_point()>;
     static void AskForTesting(Ask ask, Now now = {});
 };
+
+// Tests place the cursor here; std::nullopt gives back the real one.
+void AfxSetCursorPosForTesting(std::optional<POINT> pos);

@@ -3,8 +3,6 @@
 #include <QPainter>
 #include <QWidget>
 
-Q_LOGGING_CATEGORY(lcSurface, "ostrel2.surface", QtWarningMsg)
-
 PainterSurface::PainterSurface(QWidget& window) : m_window(window) {}
 
 PainterSurface::~PainterSurface() = default;

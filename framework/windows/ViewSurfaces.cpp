@@ -1,5 +1,6 @@
 #include "framework/windows/ViewSurfaces_p.h"
 
+#include "framework/windows/LoggingCategories_p.h"
 #include "framework/windows/PainterSurface_p.h"
 
 #include <QGuiApplication>

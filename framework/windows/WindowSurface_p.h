@@ -9,8 +9,6 @@
 #include "framework/windows/FrameClock_p.h"
 #include "framework/raster/PixelCanvas_p.h"
 
-#include <QLoggingCategory>
-
 class WindowSurface {
 public:
     WindowSurface() = default;
@@ -47,7 +45,3 @@ public:
     // commits on them; nullptr where it keeps to a timer or paints through Qt.
     virtual FrameClock* Frames() { return nullptr; }
 };
-
-// Which form the windows' surfaces take and why; off unless asked for, as with
-// QT_LOGGING_RULES="ostrel2.surface.info=true".
-Q_DECLARE_LOGGING_CATEGORY(lcSurface)

@@ -1,9 +1,9 @@
 #include "framework/windows/Wnd.h"
 
 #include "framework/windows/CursorWatch_p.h"
-
 #include "framework/windows/PainterSurface_p.h"
 #include "framework/windows/WndPeer_p.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QTimer>
 
@@ -14,11 +14,9 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
-void (*CWnd::s_pfnWindowDestroyed)(CWnd*) = nullptr;
+void (*CWndPrivate::s_pfnWindowDestroyed)(CWnd*) = nullptr;
 
 namespace {
-
-std::optional<POINT> g_cursorForTesting;
 
 QString ToQString(LPCTSTR psz)
 {
@@ -98,15 +96,15 @@ void CWnd::DetachPeer()
     m_pForeignSurface.reset();
 }
 
-WindowSurface* CWnd::GetSurface()
+WindowSurface* CWndPrivate::Surface(CWnd& wnd)
 {
-    if (auto* link = dynamic_cast<WndPeerLink*>(m_pPeer))
+    if (auto* link = dynamic_cast<WndPeerLink*>(wnd.m_pPeer))
         return &link->Surface();
-    if (!m_pPeer)
+    if (!wnd.m_pPeer)
         return nullptr;
-    if (!m_pForeignSurface)
-        m_pForeignSurface = std::make_unique<PainterSurface>(*m_pPeer);
-    return m_pForeignSurface.get();
+    if (!wnd.m_pForeignSurface)
+        wnd.m_pForeignSurface = std::make_unique<PainterSurface>(*wnd.m_pPeer);
+    return wnd.m_pForeignSurface.get();
 }
 
 BOOL CWnd::CreatePeer(QWidget* peer, CREATESTRUCT& cs, CWnd* pParent, UINT nID)
@@ -119,7 +117,7 @@ BOOL CWnd::CreatePeer(QWidget* peer, CREATESTRUCT& cs, CWnd* pParent, UINT nID)
     if (cs.cx > 0 && cs.cy > 0)
         peer->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     ApplyStyle();
-    if (SendCreate(cs) == -1) {
+    if (CWndPrivate::Send(*this, WM_CREATE, &CWnd::OnCreate, &cs) == -1) {
         DestroyWindow();
         return FALSE;
     }
@@ -178,18 +176,13 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
-void CWnd::PeerDestroying()
-{
-    TearDown();
-}
-
 void CWnd::TearDown()
 {
     if (!m_pPeer || m_bTearingDown)
         return;
     m_bTearingDown = true;
     QWidget* peer = m_pPeer;
-    SendDestroy();
+    CWndPrivate::Send(*this, WM_DESTROY, &CWnd::OnDestroy);
     // Child windows hear of their destruction after their parent, while all
     // of them still stand.
     for (QWidget* child : peer->findChildren<QWidget*>()) {
@@ -198,8 +191,8 @@ void CWnd::TearDown()
     }
     DetachPeer();
     m_bTearingDown = false;
-    if (s_pfnWindowDestroyed)
-        s_pfnWindowDestroyed(this);
+    if (CWndPrivate::s_pfnWindowDestroyed)
+        CWndPrivate::s_pfnWindowDestroyed(this);
     PostNcDestroy();  // may delete this
 }
 
@@ -218,7 +211,10 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*)(CWnd*, UINT, U
         timer = std::make_unique<QTimer>();
         // Qt delivers one tick for any number that fell due while busy.
         timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, nIDEvent] { SendTimer(nIDEvent); });
+        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, nIDEvent] {
+            if (m_pPeer)
+                CWndPrivate::Send(*this, WM_TIMER, &CWnd::OnTimer, nIDEvent);
+        });
     }
     timer->start(int(std::max(nElapse, kMinimumTimerPeriodMs)));
     return nIDEvent;
@@ -234,15 +230,15 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
     return TRUE;
 }
 
-bool CWnd::IsTimerRunning(UINT_PTR nIDEvent) const
+bool CWndPrivate::IsTimerRunning(const CWnd& wnd, UINT_PTR nIDEvent)
 {
-    auto it = m_timers.find(nIDEvent);
-    return it != m_timers.end() && it->second->isActive();
+    auto it = wnd.m_timers.find(nIDEvent);
+    return it != wnd.m_timers.end() && it->second->isActive();
 }
 
-int CWnd::GetTimerInterval(UINT_PTR nIDEvent) const
+int CWndPrivate::TimerInterval(const CWnd& wnd, UINT_PTR nIDEvent)
 {
-    return IsTimerRunning(nIDEvent) ? m_timers.at(nIDEvent)->interval() : 0;
+    return IsTimerRunning(wnd, nIDEvent) ? wnd.m_timers.at(nIDEvent)->interval() : 0;
 }
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
@@ -252,9 +248,14 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     if (!m_pPeer)
         return;
     // Peers never erase: views paint their whole area, so bErase asks for nothing more.
-    if (lpRect)
-        m_pPeer->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-                              lpRect->bottom - lpRect->top));
+    const std::optional<QRect> rect =
+        lpRect ? std::optional(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+                                     lpRect->bottom - lpRect->top))
+               : std::nullopt;
+    if (auto* link = dynamic_cast<WndPeerLink*>(m_pPeer))
+        link->Invalidate(rect ? &*rect : nullptr);
+    else if (rect)
+        m_pPeer->update(*rect);
     else
         m_pPeer->update();
 }
@@ -326,13 +327,13 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
         m_pPeer->update();
 }
 
-void CWnd::PeerShown()
+void CWndPrivate::PeerShown(CWnd& wnd)
 {
-    if (!m_pendingOuterRect)
+    if (!wnd.m_pendingOuterRect)
         return;
-    const RECT outer = *m_pendingOuterRect;
-    m_pendingOuterRect.reset();
-    MoveWindow(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, TRUE);
+    const RECT outer = *wnd.m_pendingOuterRect;
+    wnd.m_pendingOuterRect.reset();
+    wnd.MoveWindow(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, TRUE);
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow)
@@ -407,77 +408,8 @@ BOOL CWnd::SendMessage(UINT message)
 {
     if (message != WM_CLOSE || !m_pPeer)
         return FALSE;
-    SendClose();
+    CWndPrivate::Send(*this, WM_CLOSE, &CWnd::OnClose);
     return TRUE;
-}
-
-int CWnd::SendCreate(CREATESTRUCT& cs)
-{
-    if (const auto* e = FindMessageEntry(WM_CREATE))
-        if (const auto* pfn = std::get_if<AFX_PMSG_CREATE>(&e->pfn))
-            return (this->*(*pfn))(&cs);
-    return OnCreate(&cs);
-}
-
-void CWnd::SendDestroy()
-{
-    if (const auto* e = FindMessageEntry(WM_DESTROY))
-        if (const auto* pfn = std::get_if<AFX_PMSG_VOID>(&e->pfn)) {
-            (this->*(*pfn))();
-            return;
-        }
-    OnDestroy();
-}
-
-void CWnd::SendTimer(UINT_PTR nIDEvent)
-{
-    if (!m_pPeer)
-        return;
-    if (const auto* e = FindMessageEntry(WM_TIMER))
-        if (const auto* pfn = std::get_if<AFX_PMSG_TIMER>(&e->pfn)) {
-            (this->*(*pfn))(nIDEvent);
-            return;
-        }
-    OnTimer(nIDEvent);
-}
-
-void CWnd::SendMouseMove(UINT nFlags, CPoint point)
-{
-    if (const auto* e = FindMessageEntry(WM_MOUSEMOVE))
-        if (const auto* pfn = std::get_if<AFX_PMSG_MOUSE>(&e->pfn)) {
-            (this->*(*pfn))(nFlags, point);
-            return;
-        }
-    OnMouseMove(nFlags, point);
-}
-
-void CWnd::SendMove(int x, int y)
-{
-    if (const auto* e = FindMessageEntry(WM_MOVE))
-        if (const auto* pfn = std::get_if<AFX_PMSG_MOVE>(&e->pfn)) {
-            (this->*(*pfn))(x, y);
-            return;
-        }
-    OnMove(x, y);
-}
-
-void CWnd::SendActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
-{
-    if (const auto* e = FindMessageEntry(WM_ACTIVATE))
-        if (const auto* pfn = std::get_if<AFX_PMSG_ACTIVATE>(&e->pfn)) {
-            (this->*(*pfn))(nState, pWndOther, bMinimized);
-            return;
-        }
-    OnActivate(nState, pWndOther, bMinimized);
-}
-
-void CWnd::SendClose()
-{
-    OnClose();
-}
-
-void CWnd::SendPaint()
-{
 }
 
 int CWnd::OnCreate(LPCREATESTRUCT)
@@ -505,6 +437,11 @@ void CWnd::OnActivate(UINT, CWnd*, BOOL)
 {
 }
 
+void CWnd::OnPaint()
+{
+    // Qt paints a peer the framework does not draw itself.
+}
+
 void CWnd::OnClose()
 {
     DestroyWindow();
@@ -519,15 +456,6 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 {
     if (!lpPoint)
         return FALSE;
-    if (g_cursorForTesting) {
-        *lpPoint = *g_cursorForTesting;
-        return TRUE;
-    }
     *lpPoint = CursorWatch::Position();
     return TRUE;
-}
-
-void AfxSetCursorPosForTesting(std::optional<POINT> pos)
-{
-    g_cursorForTesting = pos;
 }

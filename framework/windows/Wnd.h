@@ -51,41 +51,11 @@ public:
     // AfxMessageBox; it comes with the dialogs (framework/dialogs).
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
-    // The peer and its owner; framework use and tests.
+    // The peer and its owner, as a window handle and CWnd::FromHandle.
     QWidget* GetPeer() const { return m_pPeer; }
     static CWnd* FromPeer(const QWidget* peer);
     bool HasPeer() const { return m_pPeer != nullptr; }
-    // What the window's pictures are put on (CPaintDC): its peer's surface, or
-    // one that paints through Qt for a widget the framework did not make;
-    // nullptr without a peer.
-    WindowSurface* GetSurface();
-    bool IsTimerRunning(UINT_PTR nIDEvent) const;
-    int GetTimerInterval(UINT_PTR nIDEvent) const;  // the period in force, ms; 0 when none
     UINT GetDlgCtrlID() const { return m_nID; }
-    // Invalidations asked so far and whether the last one asked for an erase.
-    int GetInvalidationCount() const { return m_nInvalidations; }
-    BOOL GetLastInvalidateErase() const { return m_bLastErase; }
-    // Framework-owned windows delete themselves once their peer is gone.
-    void SetAutoDelete(bool bAutoDelete) { m_bAutoDelete = bAutoDelete; }
-
-    // Called by the peer as it goes: runs OnDestroy here and in the child
-    // windows, then lets go of the peer.
-    void PeerDestroying();
-    // Called by the peer when it is shown: the window manager's frame is known
-    // only from then on, so an outer rectangle asked for earlier is set again.
-    void PeerShown();
-    // Told about every window whose peer has gone (the application ends with its main window).
-    static void (*s_pfnWindowDestroyed)(CWnd* pWnd);
-
-    // Entry points used by the peer to deliver messages through the table.
-    int SendCreate(CREATESTRUCT& cs);
-    void SendDestroy();
-    void SendTimer(UINT_PTR nIDEvent);
-    void SendMouseMove(UINT nFlags, CPoint point);
-    void SendMove(int x, int y);
-    void SendActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-    void SendClose();
-    virtual void SendPaint();
 
     // The default handlers: what a derived handler calls as its base.
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -94,6 +64,7 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnMove(int x, int y);
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    void OnPaint();
     virtual void OnClose();
     // Default window handling for the message being handled now.
     void Default();
@@ -119,6 +90,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    friend class CWndPrivate;
     void TearDown();
     bool IsTopLevel() const;
 
@@ -140,5 +112,3 @@ inline constexpr UINT kMinimumTimerPeriodMs = 10;
 
 // The mouse cursor's position on the screen.
 BOOL GetCursorPos(LPPOINT lpPoint);
-// Tests place the cursor here; std::nullopt gives back the real one.
-void AfxSetCursorPosForTesting(std::optional<POINT> pos);

@@ -21,6 +21,14 @@ WindowSurface& WndPeerLink::Surface()
     return *m_pPainterSurface;
 }
 
+void WndPeerLink::Invalidate(const QRect* rect)
+{
+    if (rect)
+        m_widget.update(*rect);
+    else
+        m_widget.update();
+}
+
 UINT AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     UINT flags = 0;

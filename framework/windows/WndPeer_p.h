@@ -2,6 +2,7 @@
 // The Qt widget behind a CWnd: hands the widget's events to its window and
 // tells the window when the widget goes, however it goes.
 #include "framework/windows/Wnd.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -42,6 +43,9 @@ public:
     bool OwnerPaints() const { return m_bOwnerPaints; }
     // By default pictures reach the widget through a Qt painter.
     virtual WindowSurface& Surface();
+    // The window asks for a paint of rect, nullptr: of all of it; by
+    // default Qt paints it when it comes to it.
+    virtual void Invalidate(const QRect* rect);
 
 private:
     CWnd* m_pOwner;
@@ -65,7 +69,7 @@ public:
     ~WndPeerOf() override
     {
         if (CWnd* pOwner = Owner())
-            pOwner->PeerDestroying();
+            CWndPrivate::PeerDestroying(*pOwner);
     }
 
 protected:
@@ -77,7 +81,7 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         if (OwnerPaints() && Owner())
-            Owner()->SendPaint();
+            CWndPrivate::Send(*Owner(), WM_PAINT, &CWnd::OnPaint);
         else
             Widget::paintEvent(e);
     }
@@ -85,7 +89,8 @@ protected:
     {
         if (CWnd* pOwner = Owner()) {
             const QPoint p = e->position().toPoint();
-            pOwner->SendMouseMove(AfxMouseKeyFlags(e->buttons(), e->modifiers()), CPoint(p.x(), p.y()));
+            CWndPrivate::Send(*pOwner, WM_MOUSEMOVE, &CWnd::OnMouseMove,
+                              AfxMouseKeyFlags(e->buttons(), e->modifiers()), CPoint(p.x(), p.y()));
         }
         Widget::mouseMoveEvent(e);
     }
@@ -94,21 +99,22 @@ protected:
         Widget::moveEvent(e);
         if (CWnd* pOwner = Owner()) {
             const CPoint origin = AfxClientOrigin(this);
-            pOwner->SendMove(origin.x, origin.y);
+            CWndPrivate::Send(*pOwner, WM_MOVE, &CWnd::OnMove, origin.x, origin.y);
         }
     }
     void showEvent(QShowEvent* e) override
     {
         Widget::showEvent(e);
         if (CWnd* pOwner = Owner())
-            pOwner->PeerShown();
+            CWndPrivate::PeerShown(*pOwner);
     }
     void changeEvent(QEvent* e) override
     {
         Widget::changeEvent(e);
         if (e->type() == QEvent::ActivationChange && this->isWindow() && Owner())
-            Owner()->SendActivate(this->isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, nullptr,
-                                  this->isMinimized() ? TRUE : FALSE);
+            CWndPrivate::Send(*Owner(), WM_ACTIVATE, &CWnd::OnActivate,
+                              UINT(this->isActiveWindow() ? WA_ACTIVE : WA_INACTIVE), static_cast<CWnd*>(nullptr),
+                              BOOL(this->isMinimized() ? TRUE : FALSE));
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -119,7 +125,7 @@ protected:
         }
         // The window decides: OnClose destroys it or leaves it standing.
         e->ignore();
-        pOwner->SendClose();
+        CWndPrivate::Send(*pOwner, WM_CLOSE, &CWnd::OnClose);
     }
 };
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,14 +46,18 @@ protected:
     std::string Home() const { return m_scratch.path() + "/home"; }
     std::string PortFolder() const { return Home() + "/.config/ostrel2/ports"; }
 
+    // stdoutRedirect, a shell redirection such as ">/dev/full", replaces
+    // standard output; the outcome then holds standard error alone.
     Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
-                const RunAs& user = {})
+                const RunAs& user = {}, const std::string& stdoutRedirect = {})
     {
         ChildLaunch launch;
+        if (!stdoutRedirect.empty())
+            launch.argv = {"sh", "-c", "exec \"$@\" " + stdoutRedirect, "sh"};
         // env takes out the test's own variables before it sets the run's.
-        launch.argv = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                       "-u", "XDG_SESSION_TYPE", "-u", "OSTREL2_PORTS",
-                       "HOME=" + Home(), "OSTREL2_DEVICES=" + m_devices.Path()};
+        launch.argv.insert(launch.argv.end(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                       "-u", "XDG_SESSION_TYPE", "-u", "OSTREL2_PORTS", "-u", "XDG_CONFIG_HOME",
+                       "HOME=" + Home(), "OSTREL2_DEVICES=" + m_devices.Path()});
         if (!user.leakSuppressions.empty())
             launch.argv.push_back("LSAN_OPTIONS=suppressions=" + user.leakSuppressions + ":print_suppressions=0");
         launch.argv.insert(launch.argv.end(), environment.begin(), environment.end());
@@ -93,6 +99,47 @@ TEST_F(ConsoleTest, VersionAndHelpAnswerWithoutADisplay)
         const std::vector<std::string> lines = LinesOf(outcome.output);
         ASSERT_FALSE(lines.empty()) << option.option;
         EXPECT_EQ(lines[0], option.firstLine);
+    }
+}
+
+// As the GNU tools: output that cannot be written is an error, said on stderr.
+TEST_F(ConsoleTest, OutputThatCannotBeWrittenEndsWithOneLineAndStatusOne)
+{
+    ASSERT_TRUE(m_board.StartAt(m_devices.ByIdPath("usb-Zorvik_Board_0001-if00"), m_scratch.path() + "/board.log", {}));
+    const struct {
+        const char* what;
+        const char* redirect;
+        const char* reason;
+    } outputs[] = {
+        {"a full device", ">/dev/full", "No space left on device"},
+        {"a closed standard output", ">&-", "Bad file descriptor"},
+    };
+    for (const auto& output : outputs) {
+        for (const char* option : {"--version", "--help", "--ports"}) {
+            const Outcome outcome = Run({option}, {}, {}, output.redirect);
+            EXPECT_EQ(outcome.status, 1) << option << " to " << output.what << ":\n" << outcome.output;
+            EXPECT_EQ(LinesOf(outcome.output), std::vector<std::string>{std::string("ostrel2: write error: ") +
+                                                                        output.reason})
+                << option << " to " << output.what;
+        }
+    }
+}
+
+TEST_F(ConsoleTest, FlagsThatOpenNoWindowSayWhyInOneLineAndEndWithStatusOne)
+{
+    const struct {
+        const char* flag;
+        const char* reason;
+    } cases[] = {
+        {"-p", "ostrel2: printing (-p, -pt) is not offered here, so no window was opened"},
+        {"-dde", "ostrel2: no DDE service is offered here (-dde), so no window was opened"},
+    };
+    const std::string runtime = m_scratch.path() + "/runtime";  // else Qt says it had to choose one
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    for (const auto& c : cases) {
+        const Outcome outcome = Run({c.flag}, {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime});
+        EXPECT_EQ(outcome.status, 1) << c.flag << ":\n" << outcome.output;
+        EXPECT_EQ(LinesOf(outcome.output), std::vector<std::string>{c.reason}) << c.flag;
     }
 }
 
@@ -177,6 +224,46 @@ TEST_F(ConsoleTest, PortsTellsAUserOutsideTheDeviceGroupHowToGetIn)
               std::vector<std::string> {"COM1  " + PortFolder() + "/COM1 -> " + board + " (" + device +
                                         "): you may not open it (permission denied; add yourself to the dialout "
                                         "group: sudo adduser $USER dialout, then log in again)"});
+}
+
+TEST_F(ConsoleTest, PortsNamesAHeldPortAndShowsControlBytesEscaped)
+{
+    const std::string board = m_devices.ByIdPath("usb-Zorvik\n\x1b[2J\x1b]0;x\a-if00");
+    ASSERT_TRUE(m_board.StartAt(board, m_scratch.path() + "/board.log", {}));
+    const std::string device = std::filesystem::canonical(board).string();
+    const std::string shown = m_devices.ByIdPath("usb-Zorvik\\n\\x1b[2J\\x1b]0;x\\a-if00");
+    const std::string line = "COM1  " + PortFolder() + "/COM1 -> " + shown + " (" + device + "): ";
+
+    EXPECT_EQ(LinesOf(Run({"--ports"}).output), std::vector<std::string>{line + "you may open it"});
+    const int holder = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(LinesOf(Run({"--ports"}).output), std::vector<std::string>{line + "held by another program"});
+    ::close(holder);
+}
+
+// A folder another owner keeps to himself hides its entries: a number given
+// beside them could be one of them.
+TEST_F(ConsoleTest, PortsNumbersNothingInAPortFolderThatCannotBeRead)
+{
+    RunAs nobody;
+    if (::geteuid() != 0 || !RunAsNobody(m_scratch.path(), nobody))
+        GTEST_SKIP() << "needs root, to run the program as \"nobody\" beside a folder of root's";
+    const std::string board = m_devices.ByIdPath("usb-Zorvik_Board_0001-if00");
+    ASSERT_TRUE(m_board.StartAt(board, m_scratch.path() + "/board.log", {}));
+    std::filesystem::create_directories(PortFolder());
+    ASSERT_EQ(::symlink("/dev/null", (PortFolder() + "/COM1").c_str()), 0);
+    ASSERT_EQ(::chmod(PortFolder().c_str(), 0700), 0);
+    for (const std::string& folder : {Home(), Home() + "/.config", Home() + "/.config/ostrel2", m_devices.Path()})
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+
+    const Outcome outcome = Run({"--ports"}, {}, nobody);
+    EXPECT_EQ(outcome.status, 1) << outcome.output;
+    EXPECT_EQ(LinesOf(outcome.output),
+              std::vector<std::string> {"ostrel2: the port folder " + PortFolder() +
+                                        " cannot be read (Permission denied), so no COM port is numbered"});
+    EXPECT_EQ(std::filesystem::read_symlink(PortFolder() + "/COM1"), "/dev/null");
+    EXPECT_FALSE(std::filesystem::exists(PortFolder() + "/COM2"));
 }
 
 } // namespace

@@ -2,20 +2,22 @@
 
 #include "Screenshot.h"
 #include "XDesktop.h"
+#include "view/PlotLook.h"
 
 #include <optional>
 #include <vector>
 
 // The colours the graph is drawn in.
 namespace graph {
-inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kGrid{16, 128, 32};
-inline constexpr Rgb kTrace{32, 255, 64};
-inline constexpr Rgb kCrosshair{255, 32, 32};
-inline constexpr Rgb kText{255, 255, 64};
-inline constexpr int kColumns = 640;
-inline constexpr int kBottomRow = 256;  // the row of a Sample of 0
-inline constexpr int kCell = 8;
+constexpr Rgb RgbOf(plot::Colour colour) { return Rgb{colour.red, colour.green, colour.blue}; }
+inline constexpr Rgb kBlack = RgbOf(plot::kBackground);
+inline constexpr Rgb kGrid = RgbOf(plot::kGrid);
+inline constexpr Rgb kTrace = RgbOf(plot::kTrace);
+inline constexpr Rgb kCrosshair = RgbOf(plot::kCrosshair);
+inline constexpr Rgb kText = RgbOf(plot::kText);
+inline constexpr int kColumns = plot::kColumns;
+inline constexpr int kBottomRow = plot::kBottomRow;  // the row of a Sample of 0
+inline constexpr int kCell = plot::kGridStep;
 }  // namespace graph
 
 struct ScreenPoint {
@@ -66,5 +68,5 @@ private:
 inline constexpr ViewRect kPlotArea{0, 0, graph::kColumns, graph::kBottomRow};
 // Where "Not Connected" / "Connected !" and "Channel - n" are drawn; the
 // boxes are cut at the next line so that one never includes the other.
-inline constexpr ViewRect kConnectionLine{8, 264, 208, 280};
+inline constexpr ViewRect kConnectionLine{8, plot::kConnectionLineTop, 208, plot::kChannelLineTop};
 inline constexpr ViewRect kChannelLine{8, 280, 208, 294};

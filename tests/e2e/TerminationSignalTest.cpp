@@ -1,5 +1,6 @@
 // Told to end by a signal while sampling, the program ends as Exit ends it.
 #include "E2eFixture.h"
+#include "EnvironmentOverride.h"
 
 #include "framework/core/Profile_p.h"
 #include "link/SerialLink.h"
@@ -66,11 +67,9 @@ protected:
     // What the next program that connects to COM1 finds.
     bool NextProgramOpensThePort()
     {
-        setenv("OSTREL2_PORTS", m_ports.path().c_str(), 1);
+        const EnvironmentOverride ports("OSTREL2_PORTS", m_ports.path());
         CSerialLink link;
-        const bool opened = link.Open(1, 19200);
-        unsetenv("OSTREL2_PORTS");
-        return opened;
+        return link.Open(1, 19200);
     }
 
     TempFolder m_files;

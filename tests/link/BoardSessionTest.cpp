@@ -1,8 +1,6 @@
 #include "link/BoardSession.h"
 
-#include "PortFolder.h"
-#include "PortProbe.h"
-#include "PtyPeer.h"
+#include "OpenLinkOnPty.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -33,23 +31,8 @@ Bytes Joined(Bytes head, const Bytes& tail)
     return head;
 }
 
-// The board's side is played by the test on the master of a pseudo-terminal.
-class SessionOnPty : public ::testing::Test {
+class SessionOnPty : public OpenLinkOnPty {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_peer.IsReady());
-        ASSERT_TRUE(m_folder.LinkPort(1, m_peer.SlavePath()));
-        ASSERT_TRUE(m_link.Open(1, 19200));
-    }
-
-    void BoardSends(const Bytes& bytes)
-    {
-        const int expected = m_link.BytesWaiting() + static_cast<int>(bytes.size());
-        ASSERT_TRUE(m_peer.Send(bytes));
-        ASSERT_TRUE(WaitUntil([&] { return m_link.BytesWaiting() == expected; }, 2000ms));
-    }
-
     // What the board has received, once nothing more comes.
     Bytes BoardReceived() { return m_peer.Receive(64, 150ms); }
 
@@ -63,9 +46,6 @@ protected:
         return samples;
     }
 
-    PtyPeer m_peer;
-    PortFolder m_folder;
-    CSerialLink m_link;
     BoardSession m_session {m_link};
 };
 

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,7 +26,7 @@ protected:
     {
         struct stat info {};
         ASSERT_EQ(stat("/dev/null", &info), 0);
-        const fs::path root = m_sysfs.Path();
+        const fs::path root = m_sysfs.path();
         m_usbDevice = root / "devices/pci0000:00/0000:00:14.0/usb1/1-2";
         const fs::path tty = m_usbDevice / "1-2:1.0/ttyUSB0/tty/ttyUSB0";
         fs::create_directories(tty);
@@ -32,7 +36,7 @@ protected:
         std::ofstream(m_usbDevice / "1-2:1.0" / "interface") << "not the product\n";
     }
 
-    TemporaryFolder m_sysfs;
+    TempFolder m_sysfs;
     fs::path m_usbDevice;
 };
 
@@ -40,13 +44,76 @@ TEST_F(FakeSysfs, ProductNameIsTheUsbDevicesAboveTheTty)
 {
     std::ofstream(m_usbDevice / "product") << "FT232R USB UART\n";
     std::ofstream(m_usbDevice / "manufacturer") << "FTDI\n";
-    EXPECT_EQ(DeviceFacts::ProductName("/dev/null", m_sysfs.Path()), "FT232R USB UART");
+    EXPECT_EQ(DeviceFacts::ProductName("/dev/null", m_sysfs.path()), "FT232R USB UART");
 }
 
 TEST_F(FakeSysfs, DeviceWithoutProductNameHasNone)
 {
-    EXPECT_EQ(DeviceFacts::ProductName("/dev/null", m_sysfs.Path()), "");
-    EXPECT_EQ(DeviceFacts::ProductName(m_sysfs.Path() + "/no-such-device", m_sysfs.Path()), "");
+    EXPECT_EQ(DeviceFacts::ProductName("/dev/null", m_sysfs.path()), "");
+    EXPECT_EQ(DeviceFacts::ProductName(m_sysfs.path() + "/no-such-device", m_sysfs.path()), "");
+}
+
+TEST_F(FakeSysfs, LatencyTimerIsTheUsbSerialPortsAboveTheTty)
+{
+    const fs::path port = m_usbDevice / "1-2:1.0/ttyUSB0";
+    EXPECT_EQ(DeviceFacts::LatencyTimer("/dev/null", m_sysfs.path()), std::nullopt) << "no timer: none is shown";
+    for (const auto& [text, timer] : {std::pair<const char*, std::optional<int>>{"16\n", 16}, {"1\n", 1},
+                                      {"sixteen\n", std::nullopt}, {"16 ms\n", std::nullopt}}) {
+        std::ofstream(port / "latency_timer") << text;
+        EXPECT_EQ(DeviceFacts::LatencyTimer("/dev/null", m_sysfs.path()), timer) << text;
+    }
+}
+
+// The kernel's lock table as /proc/locks writes it, for a device of its own.
+class LockTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(m_device) << "stands for a device\n";
+        ASSERT_EQ(stat(m_device.c_str(), &m_info), 0);
+    }
+
+    std::string Place(ino_t inode) const
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%02x:%02x:%llu", major(m_info.st_dev), minor(m_info.st_dev),
+                      static_cast<unsigned long long>(inode));
+        return text;
+    }
+
+    bool HeldWith(const std::string& table) const
+    {
+        std::ofstream(m_locks, std::ios::trunc) << table;
+        return DeviceFacts::HeldByAnother(m_device, m_locks);
+    }
+
+    TempFolder m_folder;
+    std::string m_device = m_folder.path() + "/ttyUSB0";
+    std::string m_locks = m_folder.path() + "/locks";
+    struct stat m_info {};
+};
+
+TEST_F(LockTable, OnlyAFlockOnTheDeviceItselfHoldsIt)
+{
+    const std::string own = Place(m_info.st_ino);
+    const std::string other = Place(m_info.st_ino + 1);
+    EXPECT_FALSE(HeldWith(""));
+    EXPECT_FALSE(HeldWith("1: FLOCK  ADVISORY  WRITE 4242 " + other + " 0 EOF\n")) << "another file";
+    EXPECT_FALSE(HeldWith("1: POSIX  ADVISORY  WRITE 4242 " + own + " 0 EOF\n")) << "a lock the open does not meet";
+    EXPECT_FALSE(HeldWith("1: -> FLOCK  ADVISORY  WRITE 4243 " + own + " 0 EOF\n")) << "a program still waiting";
+    EXPECT_TRUE(HeldWith("1: POSIX  ADVISORY  WRITE 4242 " + other + " 0 EOF\n"
+                         "2: FLOCK  ADVISORY  WRITE 4242 " + own + " 0 EOF\n"));
+}
+
+TEST_F(LockTable, TheMachinesTableShowsAHoldWhileItLasts)
+{
+    const int holder = ::open(m_device.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    EXPECT_FALSE(DeviceFacts::HeldByAnother(m_device));
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(DeviceFacts::HeldByAnother(m_device));
+    ::close(holder);
+    EXPECT_FALSE(DeviceFacts::HeldByAnother(m_device));
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,19 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_peer.IsReady()); }
 
     std::string Entry() const { return m_folder.EntryPath(kPort); }
+    std::string Socket() const { return m_folder.Path() + "/socket"; }
+
+    static bool MakeSocket(const std::string& path)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
     std::string Reason(int baudRate = 19200)
     {
         CSerialLink link;
@@ -54,6 +69,10 @@ TEST_F(OpenFailureReason, EachRefusalSaysWhatStoodInTheWay)
          Entry() + " (" + m_peer.SlavePath() + ") is held by another program"},
         {"line settings refused", [&] { return holder.Close() && m_folder.LinkPort(kPort, m_peer.SlavePath()); },
          12345, Entry() + " (" + m_peer.SlavePath() + ") refused the line settings (12345 baud, 8 data bits)"},
+        // Opening a socket fails as a node without a driver does: ENXIO.
+        {"nothing behind the node", [&] { return MakeSocket(Socket()) && m_folder.LinkPort(kPort, Socket()); }, 19200,
+         Entry() + " (" + Socket() + "): no device answers there; it is gone or unplugged (plug it in again, or "
+                                     "choose the port it has now)"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.arrange()) << c.what;

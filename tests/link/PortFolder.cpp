@@ -6,42 +6,9 @@
 #include <system_error>
 #include <unistd.h>
 
-EnvironmentOverride::EnvironmentOverride(const char* name, const std::optional<std::string>& value)
-    : m_name(name)
-{
-    if (const char* previous = std::getenv(name))
-        m_previous = previous;
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
-
-EnvironmentOverride::~EnvironmentOverride()
-{
-    if (m_previous)
-        setenv(m_name.c_str(), m_previous->c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
-}
-
-TemporaryFolder::TemporaryFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel2-link-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-        m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    std::error_code ignored;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ignored);
-}
-
 PortFolder::PortFolder()
-    : m_folder(), m_variable("OSTREL2_PORTS", m_folder.Path()), m_devices(),
-      m_devicesVariable("OSTREL2_DEVICES", m_devices.Path())
+    : m_folder(), m_variable("OSTREL2_PORTS", m_folder.path()), m_devices(),
+      m_devicesVariable("OSTREL2_DEVICES", m_devices.path())
 {
 }
 

@@ -1,35 +1,9 @@
 #pragma once
 
-#include <optional>
+#include "EnvironmentOverride.h"
+#include "TempFolder.h"
+
 #include <string>
-
-// Sets an environment variable for the life of the object, then puts back
-// what was there (std::nullopt: unset it).
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(const char* name, const std::optional<std::string>& value);
-    ~EnvironmentOverride();
-    EnvironmentOverride(const EnvironmentOverride&) = delete;
-    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_previous;
-};
-
-// A private temporary folder, removed with everything in it at the end.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // A port folder of the test's own, named by OSTREL2_PORTS while it lives,
 // beside an empty device tree (OSTREL2_DEVICES), so that the machine's own
@@ -38,7 +12,7 @@ class PortFolder {
 public:
     PortFolder();
 
-    const std::string& Path() const { return m_folder.Path(); }
+    const std::string& Path() const { return m_folder.path(); }
     std::string EntryPath(int port) const;
 
     bool LinkPort(int port, const std::string& target) const;
@@ -46,8 +20,8 @@ public:
     bool MakeDirectoryEntry(int port) const;
 
 private:
-    TemporaryFolder m_folder;
+    TempFolder m_folder;
     EnvironmentOverride m_variable;
-    TemporaryFolder m_devices;
+    TempFolder m_devices;
     EnvironmentOverride m_devicesVariable;
 };

@@ -54,41 +54,57 @@ TEST(PortFolderMapLimits, DanglingEntryIsStillTheUsersChoice)
 // Without any port folder, on a machine whose devices are a private empty tree.
 class NoPortFolder : public ::testing::Test {
 protected:
-    TemporaryFolder m_home;
-    TemporaryFolder m_devices;
-    EnvironmentOverride m_homeVariable {"HOME", m_home.Path()};
+    TempFolder m_home;
+    TempFolder m_devices;
+    EnvironmentOverride m_homeVariable {"HOME", m_home.path()};
+    EnvironmentOverride m_configVariable {"XDG_CONFIG_HOME", std::nullopt};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
-    EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
+    EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.path()};
 };
 
 TEST_F(NoPortFolder, MachineWithoutSerialDevicesHasNoPortsButGetsItsFolder)
 {
     for (int port = 0; port <= 16; ++port)
         EXPECT_EQ(ResolvePortDevice(port), "") << "COM" << port;
-    EXPECT_TRUE(std::filesystem::is_directory(m_home.Path() + "/.config/ostrel2/ports"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_home.path() + "/.config/ostrel2/ports"));
 }
 
 TEST_F(NoPortFolder, NamedFolderThatDoesNotExistIsMade)
 {
-    const std::string named = m_home.Path() + "/no-such-folder/ports";
+    const std::string named = m_home.path() + "/no-such-folder/ports";
     EnvironmentOverride missing("OSTREL2_PORTS", named);
     EXPECT_EQ(ResolvePortDevice(3), "");
     EXPECT_TRUE(std::filesystem::is_directory(named));
-    EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "/.config/ostrel2/ports"));
+    EXPECT_FALSE(std::filesystem::exists(m_home.path() + "/.config/ostrel2/ports"));
 }
 
 TEST_F(NoPortFolder, FolderInHomeConfigurationIsTheMap)
 {
-    const std::string folder = m_home.Path() + "/.config/ostrel2/ports";
+    const std::string folder = m_home.path() + "/.config/ostrel2/ports";
     ASSERT_TRUE(std::filesystem::create_directories(folder));
     ASSERT_EQ(symlink("/dev/null", (folder + "/COM12").c_str()), 0);
     EXPECT_EQ(ResolvePortDevice(12), folder + "/COM12");
     EXPECT_EQ(ResolvePortDevice(1), "") << "the folder exists, so COM1 without entry is no port";
 }
 
+// The port folder sits with the profile, in the configuration folder the
+// desktop names; a relative one names none, as for the profile.
+TEST_F(NoPortFolder, ConfigurationFolderTheDesktopNamesHoldsTheMap)
+{
+    const std::string config = m_home.path() + "/elsewhere";
+    for (const auto& [named, folder] :
+         {std::pair<std::string, std::string>{config, config + "/ostrel2/ports"},
+          {"relative/config", m_home.path() + "/.config/ostrel2/ports"}}) {
+        EnvironmentOverride variable("XDG_CONFIG_HOME", named);
+        EXPECT_EQ(PortFolderPath(), folder) << named;
+        EXPECT_EQ(ResolvePortDevice(1), "") << named;
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << named;
+    }
+}
+
 TEST_F(NoPortFolder, NamedFolderTakesPrecedenceOverHomeConfiguration)
 {
-    ASSERT_TRUE(std::filesystem::create_directories(m_home.Path() + "/.config/ostrel2/ports"));
+    ASSERT_TRUE(std::filesystem::create_directories(m_home.path() + "/.config/ostrel2/ports"));
     PortFolder named;
     ASSERT_TRUE(named.LinkPort(2, "/dev/null"));
     EXPECT_EQ(ResolvePortDevice(2), named.EntryPath(2));
@@ -96,7 +112,7 @@ TEST_F(NoPortFolder, NamedFolderTakesPrecedenceOverHomeConfiguration)
 
 TEST_F(NoPortFolder, FileStandingWhereTheFolderShouldBeMapsNoPort)
 {
-    const std::string notAFolder = m_home.Path() + "/ports-file";
+    const std::string notAFolder = m_home.path() + "/ports-file";
     ASSERT_EQ(symlink("/dev/null", notAFolder.c_str()), 0);
     EnvironmentOverride variable("OSTREL2_PORTS", notAFolder);
     EXPECT_EQ(ResolvePortDevice(1), "");
@@ -111,6 +127,7 @@ TEST(PortFolderWithoutHome, IsInTheHomeThatThePasswordDatabaseNames)
     ASSERT_NE(std::string(user->pw_dir), "");
     const std::string expected = std::string(user->pw_dir) + "/.config/ostrel2/ports";
     EnvironmentOverride ports("OSTREL2_PORTS", std::nullopt);
+    EnvironmentOverride config("XDG_CONFIG_HOME", std::nullopt);
     for (const std::optional<std::string>& home :
          {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("relative/home")}) {
         EnvironmentOverride variable("HOME", home);

@@ -10,7 +10,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -50,12 +54,13 @@ protected:
             ASSERT_TRUE(board.IsReady());
     }
 
-    std::string Folder() const { return m_home.Path() + "/.config/ostrel2/ports"; }
+    std::string Folder() const { return m_home.path() + "/.config/ostrel2/ports"; }
     std::string Slave(int board) const { return m_boards[board].SlavePath(); }
 
-    TemporaryFolder m_home;
+    TempFolder m_home;
     PrivateDeviceTree m_devices;
-    EnvironmentOverride m_homeVariable {"HOME", m_home.Path()};
+    EnvironmentOverride m_homeVariable {"HOME", m_home.path()};
+    EnvironmentOverride m_configVariable {"XDG_CONFIG_HOME", std::nullopt};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
     EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
     PtyPeer m_boards[3];
@@ -127,7 +132,7 @@ TEST_F(NewUserPorts, RealUartKeepsTheNumberOfItsSerialSlot)
 
 TEST_F(NewUserPorts, FolderThatCannotBeMadeGivesNumbersForThisRunAndSaysWhyOnce)
 {
-    const std::string notAFolder = m_home.Path() + "/config-file";
+    const std::string notAFolder = m_home.path() + "/config-file";
     std::ofstream(notAFolder) << "a file where a folder would have to be\n";
     EnvironmentOverride unmakeable("OSTREL2_PORTS", notAFolder + "/ports");
     ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
@@ -146,6 +151,69 @@ TEST_F(NewUserPorts, FolderThatCannotBeMadeGivesNumbersForThisRunAndSaysWhyOnce)
     EXPECT_NE(told.find(notAFolder + "/ports"), std::string::npos) << told;
     EXPECT_NE(told.find("this run only"), std::string::npos) << told;
     EXPECT_FALSE(std::filesystem::exists(notAFolder + "/ports"));
+}
+
+// The links go into the port folder, where a relative path would be read
+// against the port folder instead of where the program was started.
+TEST_F(NewUserPorts, RelativeDeviceTreeIsTakenFromTheWorkingFolder)
+{
+    ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
+    const std::filesystem::path tree = m_devices.Path();
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(tree.parent_path());
+    EnvironmentOverride relative("OSTREL2_DEVICES", "./" + tree.filename().string() + "/");
+
+    const std::string device = ResolvePortDevice(1);
+    std::filesystem::current_path(started);
+
+    EXPECT_EQ(device, Folder() + "/COM1");
+    EXPECT_EQ(EntriesOf(Folder()), (Entries {{1, m_devices.ByIdPath("usb-A")}}));
+    EXPECT_TRUE(SameFile(Folder() + "/COM1", Slave(0))) << "COM1 leads to the device from any working folder";
+}
+
+// Several programs started at once on a machine without a port folder (a
+// desktop session starting them, a script): each must see the one folder
+// that won, with the device numbered in it, and none say a word.
+TEST_F(NewUserPorts, ProgramsStartedTogetherAgreeOnTheFolderThatWasMade)
+{
+    constexpr int kRounds = 30;
+    constexpr int kPrograms = 8;
+    ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
+    const std::string told = m_home.path() + "/told";
+    for (int round = 0; round < kRounds; ++round) {
+        std::filesystem::remove_all(m_home.path() + "/.config");
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> programs;
+        for (int program = 0; program < kPrograms; ++program) {
+            const pid_t child = fork();
+            if (child == 0) {
+                const int log = open(told.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+                dup2(log, STDERR_FILENO);
+                close(start[1]);
+                char go;
+                (void)!read(start[0], &go, 1);  // all begin when the parent lets go
+                const PortMap map = CurrentPortMap();
+                const bool agreed = map.ports.size() == 1 && map.ports[0].port == 1 &&
+                                    map.ports[0].entry == Folder() + "/COM1" &&
+                                    map.ports[0].target == m_devices.ByIdPath("usb-A");
+                _exit(agreed ? 0 : 1);
+            }
+            programs.push_back(child);
+        }
+        close(start[0]);
+        close(start[1]);
+        for (pid_t child : programs) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": a program's map "
+                                                                          "was not the folder's";
+        }
+        std::ifstream log(told);
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(text, "") << "round " << round;
+        EXPECT_EQ(EntriesOf(Folder()), (Entries {{1, m_devices.ByIdPath("usb-A")}})) << "round " << round;
+    }
 }
 
 // A folder the user made: what is in it stays exactly as it is.

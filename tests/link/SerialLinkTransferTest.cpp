@@ -1,8 +1,6 @@
 #include "link/SerialLink.h"
 
-#include "PortFolder.h"
-#include "PortProbe.h"
-#include "PtyPeer.h"
+#include "OpenLinkOnPty.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,34 +12,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class OpenLink : public ::testing::Test {
+class OpenLink : public OpenLinkOnPty {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_peer.IsReady());
-        ASSERT_TRUE(m_folder.LinkPort(1, m_peer.SlavePath()));
-        ASSERT_TRUE(m_link.Open(1, 19200));
-    }
-
-    // Bytes from the board, waited for until the link counts them all.
-    void QueueFromBoard(const Bytes& bytes)
-    {
-        const int before = m_link.BytesWaiting();
-        ASSERT_TRUE(m_peer.Send(bytes));
-        const int expected = before + static_cast<int>(bytes.size());
-        ASSERT_TRUE(WaitUntil([&] { return m_link.BytesWaiting() == expected; }, 2000ms));
-    }
-
     Bytes ReadFromLink(int limit)
     {
         Bytes buffer(static_cast<size_t>(limit));
         buffer.resize(static_cast<size_t>(m_link.ReadBytes(buffer.data(), limit)));
         return buffer;
     }
-
-    PtyPeer m_peer;
-    PortFolder m_folder;
-    CSerialLink m_link;
 };
 
 struct RefusedWrite {
@@ -116,7 +94,7 @@ TEST_P(ReadOfWaitingBytes, TakesTheOldestAndLeavesTheRestQueued)
     Bytes sent;
     for (int index = 0; index < read.waiting; ++index)
         sent.push_back(static_cast<unsigned char>(0x10 + index));
-    QueueFromBoard(sent);
+    BoardSends(sent);
 
     Bytes buffer(64, 0xEE);
     int got = -1;
@@ -138,15 +116,15 @@ INSTANTIATE_TEST_SUITE_P(Limits, ReadOfWaitingBytes,
 
 TEST_F(OpenLink, BytesArrivingLaterAreReadLater)
 {
-    QueueFromBoard({1, 2});
+    BoardSends({1, 2});
     EXPECT_EQ(ReadFromLink(1), Bytes {1});
-    QueueFromBoard({3});
+    BoardSends({3});
     EXPECT_EQ(ReadFromLink(50), (Bytes {2, 3}));
 }
 
 TEST_F(OpenLink, ReopenStartsWithAnEmptyInputQueue)
 {
-    QueueFromBoard({0x11, 0x22, 0x33});
+    BoardSends({0x11, 0x22, 0x33});
     ASSERT_TRUE(m_link.Close());
     ASSERT_TRUE(m_peer.Send({0x44}));  // a late answer, after the close
     std::this_thread::sleep_for(50ms);
@@ -154,13 +132,13 @@ TEST_F(OpenLink, ReopenStartsWithAnEmptyInputQueue)
     ASSERT_TRUE(m_link.Open(1, 19200));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(m_link.BytesWaiting(), 0);
-    QueueFromBoard({0x55});
+    BoardSends({0x55});
     EXPECT_EQ(ReadFromLink(50), Bytes{0x55});
 }
 
 TEST_F(OpenLink, HungUpPeerMakesEveryCallReturnPromptly)
 {
-    QueueFromBoard({7});
+    BoardSends({7});
     m_peer.HangUp();
     const unsigned char data[] = {0x61, 0x61};
     unsigned char buffer[4] = {};

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -164,6 +165,54 @@ TEST_F(SessionWithSimulator, PortOfAKilledProgramCanBeTakenAgain)
     unsigned char sample = 0;
     ASSERT_TRUE(WaitUntil([&] { return m_session.RequestSample(sample); }, 1000ms));
     EXPECT_EQ(sample, 40) << "the board forgot the channel it was given";
+}
+
+// What the plot gets from a run of sampling ticks, each taking the newest
+// answer waiting, on channel 4, whose readings rise by 4 from one answer to
+// the next: every answer the ticks skip shows as a larger step.
+struct TickReadings {
+    int changes = 0;  // ticks on which the reading shown changed
+    int skipped = 0;  // answers the board gave that no tick showed
+};
+
+TickReadings SampleTicks(BoardSession& session, int ticks)
+{
+    constexpr int kStep = 4;
+    TickReadings readings;
+    session.SelectChannel(4);
+    std::optional<int> shown;
+    for (int tick = 0; tick < ticks; ++tick) {
+        unsigned char sample = 0;
+        if (session.RequestNewestSample(sample) && shown != sample) {
+            if (shown)
+                readings.skipped += ((sample - *shown + 256) % 256) / kStep - 1;
+            shown = sample;
+            ++readings.changes;
+        }
+        std::this_thread::sleep_for(1ms);  // the rest of the 1 ms timer's period
+    }
+    return readings;
+}
+
+// A USB adapter's latency timer hands the answers on in bursts, and a tick
+// shows only the newest of a burst: the plot loses most readings.
+TEST_F(SessionWithSimulator, AdapterLatencySkipsMostReadingsThatTicksWouldShow)
+{
+    constexpr int kTicks = 300;
+    ASSERT_TRUE(StartBoard({}));
+    ASSERT_EQ(m_session.Identify(), IdentifyResult::Identified);
+    const TickReadings prompt = SampleTicks(m_session, kTicks);
+    m_link.Close();
+    m_board.Stop();
+
+    ASSERT_TRUE(StartBoard({"--latency", "16"}));
+    ASSERT_EQ(m_session.Identify(), IdentifyResult::Identified);
+    const TickReadings bursty = SampleTicks(m_session, kTicks);
+
+    EXPECT_GT(prompt.changes, kTicks * 8 / 10) << "nearly every tick shows a new reading";
+    EXPECT_LT(prompt.skipped, kTicks / 10);
+    EXPECT_LT(bursty.changes * 3, prompt.changes) << "a 16 ms timer leaves the reading still for many ticks";
+    EXPECT_GT(bursty.skipped, kTicks / 3) << "most answers of a burst are never shown";
 }
 
 } // namespace

@@ -58,6 +58,17 @@ TEST(SimulatorOptions, IdentityFlagsChooseTheMode)
     }
 }
 
+TEST(SimulatorOptions, HelpAndVersionNeedNoLink)
+{
+    SimulatorOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseSimulatorOptions({"--silent", "--help"}, options, error)) << error;
+    EXPECT_TRUE(options.help);
+    ASSERT_TRUE(ParseSimulatorOptions({"--version"}, options, error)) << error;
+    EXPECT_TRUE(options.version);
+    EXPECT_FALSE(options.help);
+}
+
 struct BadCommandLine {
     const char* what;
     std::vector<std::string> args;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <termios.h>
@@ -30,6 +32,33 @@ bool Exists(const std::string& path)
 {
     struct stat info{};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The command through the shell, to its end: its exit status and what it printed.
+int RunShell(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SimulatorCommandLine, HelpAndVersionAnswerOnStandardOutput)
+{
+    const std::string sim = std::string("'") + ZORVIK_SIM_PATH + "'";
+    std::string output;
+    EXPECT_EQ(RunShell(sim + " --help 2>&1", output), 0);
+    EXPECT_EQ(output.rfind("usage: zorvik-sim --link PATH", 0), 0u) << output;
+    EXPECT_NE(output.find("--latency MS"), std::string::npos) << output;
+    EXPECT_EQ(RunShell(sim + " --version 2>&1", output), 0);
+    EXPECT_EQ(output, "zorvik-sim (Ostrel2) " OSTREL2_PROJECT_VERSION "\n");
+    EXPECT_EQ(RunShell(sim + " --version 2>&1 >/dev/full", output), 1);
+    EXPECT_EQ(output, "zorvik-sim: write error: No space left on device\n");
 }
 
 class SimulatorRun : public testing::Test {

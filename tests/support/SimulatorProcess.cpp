@@ -1,45 +1,17 @@
 #include "SimulatorProcess.h"
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kReadyTimeoutMs = 5000;
 constexpr int kStopTimeoutMs = 3000;
-
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsLeft(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void ExecSimulator(int readyPipe, pid_t parent, const std::vector<char*>& argv)
-{
-    ::dup2(readyPipe, STDOUT_FILENO);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a crashed test leaves no simulator behind
-    if (::getppid() != parent)
-        ::_exit(127);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-}
 
 }  // namespace
 
@@ -62,94 +34,46 @@ bool SimulatorProcess::StartAt(const std::string& linkPath, const std::string& l
     m_linkPath = linkPath;
     m_logPath = logPath;
 
-    std::vector<std::string> args{ZORVIK_SIM_PATH, "--link", LinkPath(), "--baud", std::to_string(baud),
-                                  "--log", LogPath()};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
     int readyPipe[2];
     if (::pipe2(readyPipe, O_CLOEXEC) != 0)
         return false;
-    const pid_t parent = ::getpid();
-    m_pid = ::fork();
-    if (m_pid == 0)
-        ExecSimulator(readyPipe[1], parent, argv);
+    ChildLaunch launch;
+    launch.argv = {ZORVIK_SIM_PATH, "--link", LinkPath(), "--baud", std::to_string(baud), "--log", LogPath()};
+    launch.argv.insert(launch.argv.end(), extraArgs.begin(), extraArgs.end());
+    launch.inheritOutput = true;
+    launch.stdoutFd = readyPipe[1];
+    launch.deathSignal = SIGTERM;  // the simulator then takes its link away
+    const bool started = m_process.Start(launch);
     ::close(readyPipe[1]);
-    if (m_pid < 0) {
-        ::close(readyPipe[0]);
-        return false;
-    }
-    const bool ready = WaitForReady(readyPipe[0]);
+    const bool ready = started && WaitForReady(readyPipe[0]);
     ::close(readyPipe[0]);
-    if (!ready)
+    if (started && !ready)
         Stop();
     return ready;
 }
 
 bool SimulatorProcess::WaitForReady(int readyPipe)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
     std::string line;
-    while (line.find('\n') == std::string::npos) {
-        pollfd fd{readyPipe, POLLIN, 0};
-        const int result = ::poll(&fd, 1, MillisecondsLeft(deadline));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            return false;
-        char chunk[256];
-        const ssize_t count = ::read(readyPipe, chunk, sizeof chunk);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (count <= 0)
-            return false;  // the simulator ended before it was ready
-        line.append(chunk, static_cast<std::size_t>(count));
-    }
-    return line.rfind("ready ", 0) == 0;
-}
-
-bool SimulatorProcess::Reap(int timeoutMs)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        const pid_t result = ::waitpid(m_pid, &status, timeoutMs < 0 ? 0 : WNOHANG);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result == m_pid || result < 0) {
-            m_exitCode = result == m_pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return true;
-        }
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const auto wholeLine = [](const std::string& text) { return text.find('\n') != std::string::npos; };
+    // Closed first: the simulator ended before it was ready.
+    return ReadPipe(readyPipe, kReadyTimeoutMs, line, wholeLine) == PipeEnd::Enough && line.rfind("ready ", 0) == 0;
 }
 
 void SimulatorProcess::Stop()
 {
-    if (m_pid <= 0)
-        return;
     Resume();  // a paused simulator would not act on SIGTERM
-    ::kill(m_pid, SIGTERM);
-    if (!Reap(kStopTimeoutMs)) {
-        ::kill(m_pid, SIGKILL);
-        Reap(-1);
-    }
-    m_pid = -1;
+    m_process.Stop(kStopTimeoutMs);
 }
 
 bool SimulatorProcess::Pause()
 {
-    return m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0;
+    return m_process.Signal(SIGSTOP);
 }
 
 bool SimulatorProcess::Resume()
 {
-    return m_pid > 0 && ::kill(m_pid, SIGCONT) == 0;
+    return m_process.Signal(SIGCONT);
 }
 
 std::vector<LoggedByte> SimulatorProcess::ReceivedLog() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -41,17 +43,15 @@ public:
 
     const std::string& LinkPath() const { return m_linkPath; }
     const std::string& LogPath() const { return m_logPath; }
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_process.pid(); }
 
     // The exit status of the last run that has ended; -1 if it was killed by a signal or never ran.
-    int exitCode() const { return m_exitCode; }
+    int exitCode() const { return m_process.exitCode(); }
 
 private:
     bool WaitForReady(int readyPipe);
-    bool Reap(int timeoutMs);
 
     std::string m_linkPath;
     std::string m_logPath;
-    pid_t m_pid = -1;
-    int m_exitCode = -1;
+    CChildProcess m_process;
 };

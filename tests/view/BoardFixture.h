@@ -1,6 +1,7 @@
 #pragma once
 // A view beside a simulated board on COM1 of a private port folder, with every
 // modal dialog and message box answered by the test.
+#include "EnvironmentOverride.h"
 #include "SimulatorProcess.h"
 #include "TempFolder.h"
 #include "ViewFixture.h"
@@ -8,6 +9,7 @@
 #include "framework/dialogs/MessageBox.h"
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@ struct ShownBox {
     UINT icon;
     std::vector<std::uint8_t> bytesSoFar;  // what the board had received when the box showed
     bool portHeld;                         // whether another program was kept out of COM1 then
+    std::string detail;                    // the informative text below the text
 };
 
 class BoardFixture : public ViewFixture {
@@ -26,8 +29,8 @@ protected:
     {
         ViewFixture::SetUp();
         ASSERT_FALSE(ports.path().empty());
-        setenv("OSTREL2_PORTS", ports.path().c_str(), 1);
-        setenv("OSTREL2_DEVICES", (ports.path() + "/no-devices").c_str(), 1);  // none of the machine's
+        portsVariable.emplace("OSTREL2_PORTS", ports.path());
+        devicesVariable.emplace("OSTREL2_DEVICES", ports.path() + "/no-devices");  // none of the machine's
         AfxSetModalHook([this](CModalRequest& r) { return Answer(r); });
     }
 
@@ -36,8 +39,8 @@ protected:
         AfxSetModalHook({});
         ViewFixture::TearDown();
         sim.Stop();
-        unsetenv("OSTREL2_PORTS");
-        unsetenv("OSTREL2_DEVICES");
+        devicesVariable.reset();
+        portsVariable.reset();
     }
 
     void StartBoard(const std::vector<std::string>& args = {}, int baud = 19200)
@@ -82,11 +85,13 @@ protected:
             presetsSeen = dlg ? std::make_pair(dlg->m_nPortIndex, dlg->m_nBaudIndex) : std::make_pair(-9, -9);
             return dialogResult;
         }
-        boxes.push_back({r.text.str(), r.nIcon, sim.ReceivedBytes(), !PortIsFree(dialogPort + 1)});
+        boxes.push_back({r.text.str(), r.nIcon, sim.ReceivedBytes(), !PortIsFree(dialogPort + 1), r.detail.str()});
         return IDOK;
     }
 
     TempFolder ports;
+    std::optional<EnvironmentOverride> portsVariable;
+    std::optional<EnvironmentOverride> devicesVariable;
     SimulatorProcess sim;
     int dialogResult = IDOK;
     int dialogPort = 0;

@@ -1,7 +1,11 @@
 #include "BoardFixture.h"
 #include "res/resource.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +131,41 @@ TEST_F(ViewCommandsTest, PortThatCannotBeOpenedKeepsItsBoxAndTellsWhyOnStandardE
     EXPECT_EQ(told, "ostrel2: cannot open port COM10: no entry COM10 in " + ports.path() + "\n");
 }
 
+// A user started from the desktop sees no terminal: the box itself tells why.
+TEST_F(ViewCommandsTest, PortThatCannotBeOpenedGivesTheReasonBelowTheFixedText)
+{
+    const std::string notes = ports.path() + "/notes.txt";
+    std::ofstream(notes) << "not a serial port\n";
+    const std::string forged = ports.path() + "/gone\n\x1b[2J\x1b]0;title\a";
+    struct Case {
+        const char* what;
+        int port;
+        std::string target;
+        std::string detail;
+    } cases[] = {
+        {"a link to a regular file", 1, notes,
+         ports.path() + "/COM1 (" + std::filesystem::canonical(notes).string() + ") is not a terminal"},
+        {"a link whose target holds control bytes", 2, forged,
+         ports.path() + "/COM2 is a link to " + ports.path() +
+             "/gone\\n\\x1b[2J\\x1b]0;title\\a, which leads to nothing (is the device plugged in?)"},
+    };
+    for (const Case& c : cases) {
+        const std::string entry = ports.path() + "/COM" + std::to_string(c.port);
+        ASSERT_EQ(::symlink(c.target.c_str(), entry.c_str()), 0) << c.what;
+        boxes.clear();
+        ::testing::internal::CaptureStderr();
+        Connect(c.port - 1, 1);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].text, "Cannot open port ! COM" + std::to_string(c.port)) << c.what;
+        EXPECT_EQ(boxes[0].icon, UINT(MB_ICONERROR)) << c.what;
+        EXPECT_EQ(boxes[0].detail, c.detail) << c.what;
+        EXPECT_EQ(told, "ostrel2: cannot open port COM" + std::to_string(c.port) + ": " + c.detail + "\n") << c.what;
+        EXPECT_FALSE(view->m_link.IsOpen());
+    }
+}
+
 TEST_F(ViewCommandsTest, CancelChangesNothingAndSendsNothing)
 {
     StartBoard();
@@ -141,10 +180,10 @@ TEST_F(ViewCommandsTest, CancelChangesNothingAndSendsNothing)
 TEST_F(ViewCommandsTest, ChannelWhileConnectedSelectsItOnTheBoardEveryTime)
 {
     ConnectToBoard();
-    const int before = view->GetInvalidationCount();
+    const int before = CWndPrivate::InvalidationCount(*view);
     view->OnChannel3();
     EXPECT_EQ(view->m_nChannel, 3);
-    EXPECT_GT(view->GetInvalidationCount(), before);
+    EXPECT_GT(CWndPrivate::InvalidationCount(*view), before);
     view->OnChannel3();
     view->OnChannel0();
     EXPECT_EQ(view->m_nChannel, 0);
@@ -156,11 +195,11 @@ TEST_F(ViewCommandsTest, ChannelWhileNotConnectedDoesNothing)
 {
     StartBoard();
     view->m_nChannel = 2;
-    const int before = view->GetInvalidationCount();
+    const int before = CWndPrivate::InvalidationCount(*view);
     view->OnChannel5();
     view->OnChannel7();
     EXPECT_EQ(view->m_nChannel, 2);
-    EXPECT_EQ(view->GetInvalidationCount(), before);
+    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before);
     EXPECT_TRUE(BytesReceivedAfterSettling(1).empty());
 }
 
@@ -170,7 +209,7 @@ TEST_F(ViewCommandsTest, DisconnectWhileSamplingStopsAndClosesSilently)
     view->OnStartSampling();
     view->OnDisconnect();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(view->IsTimerRunning(1));
+    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
     ExpectIdleAndFree();
 }
 

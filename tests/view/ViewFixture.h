@@ -2,6 +2,7 @@
 // A view in a top-level window of the frame's client size, with the
 // application's resources, and helpers to draw it into a memory surface.
 #include "framework/gdi/DC.h"
+#include "framework/windows/CursorWatch_p.h"
 #include "framework/windows/Wnd.h"
 #include "res/Ostrel2Resources.h"
 #include "view/Ostrel2View.h"
@@ -10,14 +11,14 @@
 
 #include <memory>
 
-inline constexpr int kViewWidth = 640;
+inline constexpr int kViewWidth = plot::kColumns;
 inline constexpr int kViewHeight = 330;
 
-inline constexpr COLORREF kBlack = RGB(0, 0, 0);
-inline constexpr COLORREF kGrid = RGB(16, 128, 32);
-inline constexpr COLORREF kTrace = RGB(32, 255, 64);
-inline constexpr COLORREF kCursor = RGB(255, 32, 32);
-inline constexpr COLORREF kText = RGB(255, 255, 64);
+inline constexpr COLORREF kBlack = ColourRef(plot::kBackground);
+inline constexpr COLORREF kGrid = ColourRef(plot::kGrid);
+inline constexpr COLORREF kTrace = ColourRef(plot::kTrace);
+inline constexpr COLORREF kCursor = ColourRef(plot::kCrosshair);
+inline constexpr COLORREF kText = ColourRef(plot::kText);
 
 class ViewFixture : public ::testing::Test {
 protected:

@@ -15,8 +15,8 @@ protected:
     {
         BoardFixture::SetUp();
         ASSERT_FALSE(devices.Path().empty());
-        setenv("OSTREL2_PORTS", Folder().c_str(), 1);
-        setenv("OSTREL2_DEVICES", devices.Path().c_str(), 1);
+        portsVariable.emplace("OSTREL2_PORTS", Folder());
+        devicesVariable.emplace("OSTREL2_DEVICES", devices.Path());
     }
 
     void TearDown() override

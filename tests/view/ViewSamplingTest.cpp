@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "sim/Waveform.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -26,7 +27,7 @@ protected:
 
     BYTE Newest() const { return view->SampleHistory[COstrel2View::kHistoryLength - 1]; }
 
-    // Ticks 10 ms apart, as the window timer delivers them (ticks missed while
+    // Ticks kMinimumTimerPeriodMs apart, as the window timer delivers them (ticks missed while
     // the machine was busy merge into one), until done() holds or limit ticks
     // have run; the number of ticks run.
     int Ticks(int limit, const std::function<bool()>& done = [] { return false; })
@@ -34,7 +35,7 @@ protected:
         auto next = std::chrono::steady_clock::now();
         int tick = 0;
         while (tick < limit && !done()) {
-            next = std::max(next + std::chrono::milliseconds(10), std::chrono::steady_clock::now());
+            next = std::max(next + std::chrono::milliseconds(kMinimumTimerPeriodMs), std::chrono::steady_clock::now());
             std::this_thread::sleep_until(next);
             view->OnTimer(1);
             ++tick;
@@ -134,15 +135,15 @@ TEST_F(ViewSamplingTest, StartAndPauseRunOneTimerAtTheMinimumPeriod)
     view->OnStartSampling();
     view->OnStartSampling();
     EXPECT_TRUE(view->m_bSampling);
-    EXPECT_TRUE(view->IsTimerRunning(1));
-    EXPECT_EQ(view->GetTimerInterval(1), 10) << "asked for 1 ms, held to the 10 ms minimum";
+    EXPECT_TRUE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_EQ(CWndPrivate::TimerInterval(*view, 1), 10) << "asked for 1 ms, held to the 10 ms minimum";
 
     view->OnPauseSampling();
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(view->IsTimerRunning(1)) << "one Pause stops what two Starts began";
+    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1)) << "one Pause stops what two Starts began";
     view->OnPauseSampling();
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(view->IsTimerRunning(1));
+    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
 }
 
 TEST_F(ViewSamplingTest, TicksArriveWhileSampling)
@@ -164,7 +165,7 @@ TEST_F(ViewSamplingTest, PauseWhileNotSamplingChangesNothing)
 {
     view->OnPauseSampling();
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(view->IsTimerRunning(1));
+    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
 }
 
 TEST_F(ViewSamplingTest, MouseMoveRepaintsOnlyWhileNotSampling)
@@ -175,25 +176,25 @@ TEST_F(ViewSamplingTest, MouseMoveRepaintsOnlyWhileNotSampling)
                           Qt::NoModifier);
         QApplication::sendEvent(view->GetPeer(), &event);
     };
-    int before = view->GetInvalidationCount();
+    int before = CWndPrivate::InvalidationCount(*view);
     move();
-    EXPECT_EQ(view->GetInvalidationCount(), before + 1);
-    EXPECT_FALSE(view->GetLastInvalidateErase());
+    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before + 1);
+    EXPECT_FALSE(CWndPrivate::LastInvalidateErase(*view));
 
     view->OnStartSampling();
-    before = view->GetInvalidationCount();
+    before = CWndPrivate::InvalidationCount(*view);
     move();
-    EXPECT_EQ(view->GetInvalidationCount(), before) << "ticks repaint while sampling";
+    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before) << "ticks repaint while sampling";
     view->OnPauseSampling();
 }
 
 TEST_F(ViewSamplingTest, TickInvalidatesWithoutErase)
 {
     ConnectToBoard();
-    const int before = view->GetInvalidationCount();
+    const int before = CWndPrivate::InvalidationCount(*view);
     view->OnTimer(1);
-    EXPECT_EQ(view->GetInvalidationCount(), before + 1);
-    EXPECT_FALSE(view->GetLastInvalidateErase());
+    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before + 1);
+    EXPECT_FALSE(CWndPrivate::LastInvalidateErase(*view));
 }
 
 TEST_F(ViewSamplingTest, DestroyingTheWindowStopsSamplingAndFreesThePort)
@@ -202,7 +203,7 @@ TEST_F(ViewSamplingTest, DestroyingTheWindowStopsSamplingAndFreesThePort)
     view->OnStartSampling();
     ASSERT_FALSE(PortIsFree());
     view->DestroyWindow();
-    EXPECT_FALSE(view->IsTimerRunning(1));
+    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
     EXPECT_FALSE(view->m_bConnected);
     EXPECT_FALSE(view->m_link.IsOpen());
     EXPECT_TRUE(PortIsFree());

@@ -1,5 +1,7 @@
 #include "framework/platform/wayland/WaylandSurface_p.h"
 
+#include "framework/windows/LoggingCategories_p.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
@@ -340,8 +342,9 @@ void WaylandSurface::Detach()
         wl_surface_destroy(std::exchange(m_surface, nullptr));
     m_parent = nullptr;
     wl_display_flush(m_globals->display);
-    for (auto& wake : std::exchange(m_wakes, {}))
-        wake();
+    m_bFrameDue = true;  // no callback will come
+    if (m_requested)
+        std::exchange(m_requested, nullptr)();
 }
 
 // From now on the view paints through Qt: nothing of ours may cover it.
@@ -547,12 +550,12 @@ void WaylandSurface::Commit()
     else
         wl_surface_damage(m_surface, m_queued.x, m_queued.y, m_queued.w, m_queued.h);
     m_queued = {};
-    RequestFrame();
+    AskForFrame();
     wl_surface_commit(m_surface);
     wl_display_flush(m_globals->display);
 }
 
-void WaylandSurface::RequestFrame()
+void WaylandSurface::AskForFrame()
 {
     static const wl_callback_listener listener{&WaylandSurface::FrameDone};
     m_frame = wl_surface_frame(m_surface);
@@ -564,22 +567,36 @@ void WaylandSurface::FrameDone(void* data, wl_callback* callback, std::uint32_t)
     auto* surface = static_cast<WaylandSurface*>(data);
     wl_callback_destroy(callback);
     surface->m_frame = nullptr;
-    for (auto& wake : std::exchange(surface->m_wakes, {}))
-        wake();
+    surface->m_bFrameDue = true;
+    if (surface->m_requested) {
+        surface->m_bFrameDue = false;
+        std::exchange(surface->m_requested, nullptr)();
+    }
     surface->CommitWhenDue();
 }
 
-void WaylandSurface::WakeAtNextFrame(std::function<void()> wake)
+// Nothing committed is awaiting its frame: one is asked for alone.
+void WaylandSurface::CommitFrameRequest()
+{
+    if (m_frame)
+        return;
+    AskForFrame();
+    wl_surface_commit(m_surface);
+    wl_display_flush(m_globals->display);
+}
+
+void WaylandSurface::RequestFrame(std::function<void()> frame)
 {
     if (m_bLost || !m_surface) {
-        wake();
+        frame();  // no frames to keep to
         return;
     }
-    m_wakes.push_back(std::move(wake));
-    if (!m_frame) {
-        // Nothing committed is awaiting its frame: ask for one alone.
-        RequestFrame();
-        wl_surface_commit(m_surface);
-        wl_display_flush(m_globals->display);
+    if (m_bFrameDue) {
+        m_bFrameDue = false;
+        CommitFrameRequest();
+        frame();
+        return;
     }
+    m_requested = std::move(frame);
+    CommitFrameRequest();
 }

@@ -46,7 +46,7 @@ public:
     // The compositor's frame callbacks as the clock for the view's window;
     // with nothing committed and awaited, a frame is asked for alone.
     FrameClock* Frames() override { return this; }
-    void WakeAtNextFrame(std::function<void()> wake) override;
+    void RequestFrame(std::function<void()> frame) override;
 
     struct Globals;
     struct Buffer;
@@ -59,7 +59,8 @@ private:
     void DropBuffers();
     void Detach();
     void Lose();
-    void RequestFrame();
+    void AskForFrame();
+    void CommitFrameRequest();
     Buffer* FreeBuffer();
     PixelCanvas ViewPixels();
     void DrawQueuedPicture();
@@ -93,6 +94,7 @@ private:
     std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;
     Picture m_drawn;  // the picture m_pixels holds, while it holds nothing else
     std::unique_ptr<ExposureWatch> m_exposures;
-    std::vector<std::function<void()>> m_wakes;
+    std::function<void()> m_requested;  // waits for the next frame callback
+    bool m_bFrameDue = true;             // one came since the last frame given
     bool m_bLost = false;
 };

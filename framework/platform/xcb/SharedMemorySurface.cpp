@@ -1,6 +1,7 @@
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
 
 #include "framework/platform/xcb/XcbConnection_p.h"
+#include "framework/windows/LoggingCategories_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>

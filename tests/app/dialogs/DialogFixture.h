@@ -1,13 +1,13 @@
 #pragma once
 // The application's dialog resources installed, and a driver for the real dialogs.
-#include "ModalDriver.h"
+#include "ModalDialogTest.h"
 
 #include "framework/core/Resources.h"
 #include "res/DialogResources.h"
 
 #include <gtest/gtest.h>
 
-class AppDialogTest : public ::testing::Test {
+class AppDialogTest : public ModalDialogTest {
 protected:
     void SetUp() override
     {
@@ -16,12 +16,4 @@ protected:
         m_resources.strings[AFX_IDS_APP_TITLE] = "Ostrel2";
         AfxSetResources(&m_resources);
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_driver.HungDialogs(), 0);
-        AfxSetResources(nullptr);
-    }
-
-    ResourceSet m_resources;
-    ModalDriver m_driver;
 };

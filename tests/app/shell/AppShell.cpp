@@ -22,30 +22,14 @@ namespace {
 constexpr int kDialogWatchdogMs = 3000;
 constexpr int kMenuWaitMs = 1000;
 
-std::optional<std::string> Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void RestoreEnvironment(const char* name, const std::optional<std::string>& value)
-{
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
-
 }  // namespace
 
 void AppShellTest::SetUp()
 {
     ASSERT_FALSE(home.path().empty());
     ASSERT_FALSE(files.path().empty());
-    m_oldHome = Environment("HOME");
-    m_oldXdgConfig = Environment("XDG_CONFIG_HOME");
-    setenv("HOME", home.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");  // the profile goes under $HOME/.config
+    m_home.emplace("HOME", home.path());
+    m_xdgConfig.emplace("XDG_CONFIG_HOME", std::nullopt);  // the profile goes under $HOME/.config
     QGuiApplication::setQuitOnLastWindowClosed(false);  // as AfxWinMain has it
     AfxSetResources(&Ostrel2Resources());
     AfxSetModalHook([this](CModalRequest& request) { return AnswerRequest(request); });
@@ -59,8 +43,8 @@ void AppShellTest::TearDown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AfxSetModalHook({});
     AfxSetResources(nullptr);
-    RestoreEnvironment("HOME", m_oldHome);
-    RestoreEnvironment("XDG_CONFIG_HOME", m_oldXdgConfig);
+    m_xdgConfig.reset();
+    m_home.reset();
 }
 
 BOOL AppShellTest::Start(const std::vector<std::string>& arguments)

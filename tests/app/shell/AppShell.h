@@ -2,6 +2,7 @@
 // The real application object started as main() starts it, minus the event
 // loop, with its profile in a private home folder and every modal dialog,
 // message box and file dialog handed to the test.
+#include "EnvironmentOverride.h"
 #include "TempFolder.h"
 #include "app/MainFrm.h"
 #include "app/Ostrel2App.h"
@@ -83,8 +84,8 @@ private:
 
     std::deque<Answer> m_answers;
     std::vector<Seen> m_requests;
-    std::optional<std::string> m_oldHome;
-    std::optional<std::string> m_oldXdgConfig;
+    std::optional<EnvironmentOverride> m_home;
+    std::optional<EnvironmentOverride> m_xdgConfig;
     bool m_bShutDown = false;
 };
 

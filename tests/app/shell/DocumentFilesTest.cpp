@@ -5,7 +5,11 @@
 #include "framework/docview/DocTemplate.h"
 #include "res/resource.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <sstream>
@@ -198,5 +202,40 @@ INSTANTIATE_TEST_SUITE_P(Documents, ExitCloses,
                          ::testing::Values(ExitCase{"NewByKeys", false, true}, ExitCase{"OpenedByKeys", true, true},
                                            ExitCase{"OpenedByCommand", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file name is bytes: one that is no UTF-8 goes from the command line
+// through the real Save As dialog back to the same file.
+using FileNameBytesTest = AppShellTest;
+
+TEST_F(FileNameBytesTest, CtrlSAcceptedInTheRealDialogWritesTheDocumentsOwnFile)
+{
+    const std::string name = "\xff\xfe-doc.txt";
+    const std::string path = FilePath(name);
+    ASSERT_TRUE(WriteWholeFile(path, "kept until replaced"));
+    ASSERT_TRUE(Start({path}));
+    ASSERT_EQ(Doc()->GetPathName(), path);
+
+    bool askedToReplace = false;
+    QTimer answer;  // the question whether to replace the file, answered Yes
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            askedToReplace = true;
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    answer.start(20);
+    Then(RunReal([](QWidget* dialog) {
+        QTest::keyClick(dialog, Qt::Key_Return);  // the name proposed: the document's own
+    }));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_TRUE(askedToReplace);
+    EXPECT_EQ(ReadWholeFile(path), std::optional<std::string>(""));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    EXPECT_EQ(Doc()->GetPathName(), path);
+}
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Ctrl+N while the view samples a simulated board: New leaves the view alone.
 #include "AppShell.h"
 
+#include "EnvironmentOverride.h"
 #include "SimulatorProcess.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QMenu>
 #include <QTest>
@@ -17,7 +19,7 @@ protected:
     {
         AppShellTest::SetUp();
         ASSERT_FALSE(ports.path().empty());
-        setenv("OSTREL2_PORTS", ports.path().c_str(), 1);
+        portsVariable.emplace("OSTREL2_PORTS", ports.path());
         ASSERT_TRUE(sim.Start(ports.path(), {}, 19200));
         ASSERT_TRUE(Start());
         ASSERT_NE(View(), nullptr);
@@ -27,7 +29,7 @@ protected:
     {
         AppShellTest::TearDown();
         sim.Stop();
-        unsetenv("OSTREL2_PORTS");
+        portsVariable.reset();
     }
 
     // Opens the popup at index, highlights item and chooses it with Enter.
@@ -44,6 +46,7 @@ protected:
     }
 
     TempFolder ports;
+    std::optional<EnvironmentOverride> portsVariable;
     SimulatorProcess sim;
 };
 
@@ -68,7 +71,7 @@ TEST_F(SamplingNewTest, CtrlNLeavesSamplingAndTheHistoryAlone)
     EXPECT_EQ(History(), before);
     EXPECT_TRUE(View()->m_bSampling);
     EXPECT_TRUE(View()->m_bConnected);
-    EXPECT_TRUE(View()->IsTimerRunning(1));
+    EXPECT_TRUE(CWndPrivate::IsTimerRunning(*View(), 1));
     EXPECT_EQ(View()->m_nChannel, 0);
     EXPECT_TRUE(WaitFor([&] { return History() != before; }, 2000)) << "sampling goes on";
     EXPECT_EQ(Requests().size(), 2u);

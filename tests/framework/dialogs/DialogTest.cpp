@@ -1,4 +1,4 @@
-#include "ModalDriver.h"
+#include "ModalDialogTest.h"
 
 #include "framework/core/Resources.h"
 #include "framework/dialogs/Dialog.h"
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ModalDialogTest {
 protected:
     void SetUp() override
     {
@@ -68,14 +68,6 @@ protected:
             {Kind::Icon, -1, "", 10, 50, 20, 20, kChild | SS_ICON, 999});
         AfxSetResources(&m_resources);
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_driver.HungDialogs(), 0);
-        AfxSetResources(nullptr);
-    }
-
-    ResourceSet m_resources;
-    ModalDriver m_driver;
 };
 
 QComboBox* ListOf(CDialog& dlg)

@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 struct UnitCase {
@@ -38,6 +40,18 @@ TEST(DialogUnits, RectangleConvertsPositionAndSizeSeparately)
     // 1 du is 1.5 px across: 1 + 1 converted apart is 2 + 2, not 3 for x + cx.
     const CRect rect = DialogRectToPixels(1, 2, 1, 14, DialogBaseUnits{6, 13});
     EXPECT_EQ(rect, CRect(2, 3, 4, 26));
+}
+
+// A template's positions and sizes are 16-bit fields: larger ones stand for
+// the largest a template holds, and no sum of them overflows.
+TEST(DialogUnits, FieldsBeyondWhatATemplateHoldsAreTakenAtItsLimits)
+{
+    const DialogBaseUnits units{6, 13};
+    EXPECT_EQ(DialogRectToPixels(INT_MAX, INT_MIN, INT_MAX, INT_MAX, units),
+              DialogRectToPixels(32767, -32768, 32767, 32767, units));
+    EXPECT_EQ(DialogRectToPixels(40000, 0, 1, 1, units).left, DialogUnitsToPixelsX(32767, units));
+    // Beyond an int, as the original platform's MulDiv: -1.
+    EXPECT_EQ(DialogUnitsToPixelsX(INT_MAX, DialogBaseUnits{400, 13}), -1);
 }
 
 TEST(DialogUnits, OriginalDialogFontBecomesPlatformSansAtItsPointSize)

@@ -28,6 +28,7 @@ struct ShownBox {
     QString text;
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString informative;
 };
 
 ModalDriver::Script Record(ShownBox& shown, Qt::Key closingKey)
@@ -40,6 +41,7 @@ ModalDriver::Script Record(ShownBox& shown, Qt::Key closingKey)
         for (QAbstractButton* button : box->buttons())
             shown.buttons << button->text().remove('&');
         shown.icon = box->icon();
+        shown.informative = box->informativeText();
         PressKey(dialog, closingKey);
     };
 }
@@ -113,6 +115,24 @@ INSTANTIATE_TEST_SUITE_P(Ways, MessageBoxCloseTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) {
                              return std::string(info.param == 0 ? "Enter" : info.param == 1 ? "Esc" : "CloseBox");
                          });
+
+TEST_F(MessageBoxTest, DetailShowsBelowTheFixedTextAsPlainText)
+{
+    ModalDriver driver;
+    ShownBox shown;
+    driver.Then(Record(shown, Qt::Key_Return));
+    const char* reason = "/tmp/<b>COM2</b> (/dev/ttyUSB0): permission denied";
+
+    EXPECT_EQ(AfxMessageBoxWithDetail("Cannot open port ! COM2", reason, MB_ICONERROR), IDOK);
+
+    ASSERT_EQ(driver.Requests().size(), 1u);
+    EXPECT_EQ(driver.Requests()[0].detail, reason);
+    EXPECT_EQ(shown.text, "Cannot open port ! COM2");
+    EXPECT_EQ(shown.informative, reason);
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, QStringList{"OK"});
+    EXPECT_EQ(shown.caption, "Ostrel2");
+}
 
 TEST_F(MessageBoxTest, HookCanAnswerWithoutShowingAnything)
 {

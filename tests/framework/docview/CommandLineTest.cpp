@@ -1,11 +1,17 @@
 // The command line: what each form asks for, and what start-up then does.
 #include "TestShell.h"
 
+#include "framework/app/WinMain.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 using namespace testshell;
 
@@ -35,21 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ParseCase{{}, CCommandLineInfo::FileNew, ""},
                       ParseCase{{"doc.txt"}, CCommandLineInfo::FileOpen, "doc.txt"},
                       ParseCase{{"/home/user/doc.txt"}, CCommandLineInfo::FileOpen, "/home/user/doc.txt"},
-                      ParseCase{{"/p", "doc.txt"}, CCommandLineInfo::FilePrint, "doc.txt"},
+                      // Only '-' begins a flag here: a word after '/' is an absolute file name.
+                      ParseCase{{"/.dockerenv"}, CCommandLineInfo::FileOpen, "/.dockerenv"},
+                      ParseCase{{"/p", "doc.txt"}, CCommandLineInfo::FileOpen, "/p"},
+                      ParseCase{{"/dde"}, CCommandLineInfo::FileOpen, "/dde"},
+                      ParseCase{{"-p", "doc.txt"}, CCommandLineInfo::FilePrint, "doc.txt"},
                       ParseCase{{"-p"}, CCommandLineInfo::FilePrint, ""},
-                      ParseCase{{"/pt", "doc.txt", "printer"}, CCommandLineInfo::FilePrintTo, "doc.txt"},
-                      ParseCase{{"/dde"}, CCommandLineInfo::FileDDE, ""},
+                      ParseCase{{"-pt", "doc.txt", "printer"}, CCommandLineInfo::FilePrintTo, "doc.txt"},
                       ParseCase{{"-dde"}, CCommandLineInfo::FileDDE, ""},
-                      ParseCase{{"/Unregister"}, CCommandLineInfo::AppUnregister, ""},
+                      ParseCase{{"-Unregister"}, CCommandLineInfo::AppUnregister, ""},
                       ParseCase{{"-unregserver"}, CCommandLineInfo::AppUnregister, ""},
-                      ParseCase{{"/Embedding"}, CCommandLineInfo::FileNew, ""},
+                      ParseCase{{"-Embedding"}, CCommandLineInfo::FileNew, ""},
                       ParseCase{{"-Automation", "x.txt"}, CCommandLineInfo::FileOpen, "x.txt"},
-                      ParseCase{{"/unknown"}, CCommandLineInfo::FileNew, ""}));
+                      ParseCase{{"-unknown"}, CCommandLineInfo::FileNew, ""},
+                      // After "--" every word is a file name, as the shell's tools have it.
+                      ParseCase{{"--", "-p"}, CCommandLineInfo::FileOpen, "-p"},
+                      ParseCase{{"-dde", "--", "-x.txt"}, CCommandLineInfo::FileDDE, "-x.txt"}));
 
 TEST(CommandLineParsing, EmbeddingAndAutomationOnlySetTheirFlags)
 {
     CCommandLineInfo info;
-    AfxParseCommandLine(info, {"ostrel2", "/Embedding", "-Automation"});
+    AfxParseCommandLine(info, {"ostrel2", "-Embedding", "-Automation"});
     EXPECT_TRUE(info.m_bRunEmbedded);
     EXPECT_TRUE(info.m_bRunAutomated);
     EXPECT_FALSE(info.m_bShowSplash);
@@ -117,5 +129,121 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// The whole start-up as main() runs it, for command lines that end it
+// without a window: the reason in one line on stderr, and status 1.
+class StartsAsMainDoes : public CTestApp {
+public:
+    BOOL InitInstance() override
+    {
+        AddDocTemplate(new CSingleDocTemplate(IDR_TEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                              RUNTIME_CLASS(CTestView)));
+        CCommandLineInfo info;
+        ParseCommandLine(info);
+        if (!ProcessShellCommand(info))
+            return FALSE;
+        if (m_pMainWnd)
+            m_pMainWnd->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+};
+
+// What fd 2 receives while it lives.
+class StderrCapture {
+public:
+    StderrCapture() : m_file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~StderrCapture()
+    {
+        Release();
+        std::fclose(m_file);
+    }
+    std::string Text()
+    {
+        Release();
+        std::rewind(m_file);
+        std::string text;
+        for (int ch; (ch = std::fgetc(m_file)) != EOF;)
+            text += char(ch);
+        return text;
+    }
+
+private:
+    void Release()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    std::FILE* m_file;
+    int m_saved = -1;
+};
+
+struct NoWindowCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* reason;  // what the one line says, after the program's name
+    size_t boxes;
+};
+
+class StartUpWithoutAWindow : public ::testing::TestWithParam<NoWindowCase> {};
+
+TEST_P(StartUpWithoutAWindow, SaysWhyInOneLineAndEndsWithStatusOne)
+{
+    const NoWindowCase& c = GetParam();
+    QTemporaryDir folder;
+    std::vector<std::string> words{"ostrel2"};
+    for (const std::string& argument : c.arguments)
+        words.push_back(argument == "MISSING" ? folder.filePath("missing.txt").toStdString() : argument);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    size_t boxes = 0;
+    AfxModalHook previous = AfxSetModalHook([&](CModalRequest&) -> INT_PTR {
+        ++boxes;
+        return IDOK;
+    });
+    AfxSetResources(&TestResources());
+    int status;
+    std::string said;
+    {
+        StartsAsMainDoes app;
+        StderrCapture capture;
+        status = AfxWinMain(int(words.size()), argv.data());
+        said = capture.Text();
+    }
+    FlushDeferredDeletes();
+    AfxSetResources(nullptr);
+    AfxSetModalHook(previous);
+
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(boxes, c.boxes);
+    std::string reason = c.reason;
+    const size_t at = reason.find("MISSING");
+    if (at != std::string::npos)
+        reason.replace(at, 7, folder.filePath("missing.txt").toStdString());
+    EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, StartUpWithoutAWindow,
+    ::testing::Values(
+        NoWindowCase{"print", {"-p", "doc.txt"}, "printing (-p, -pt) is not offered here, so no window was opened", 0},
+        NoWindowCase{"print_to", {"-pt", "doc.txt", "printer"},
+                     "printing (-p, -pt) is not offered here, so no window was opened", 0},
+        NoWindowCase{"dde", {"-dde"}, "no DDE service is offered here (-dde), so no window was opened", 0},
+        NoWindowCase{"unregister", {"-Unregister"},
+                     "no file types were registered, so there is nothing to remove (-unregister)", 0},
+        NoWindowCase{"missing_file", {"MISSING"}, "cannot open MISSING as the document, so no window was opened",
+                     1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

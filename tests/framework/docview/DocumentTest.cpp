@@ -1,4 +1,5 @@
 // New, Open and Save of the one document, through the file dialogs and message boxes.
+#include "EnvironmentOverride.h"
 #include "FifoWatchdog.h"
 #include "TestShell.h"
 
@@ -28,7 +29,6 @@ class Documents : public ::testing::Test {
 protected:
     Documents()
     {
-        setenv("XDG_CONFIG_HOME", folder.path().toStdString().c_str(), 1);
         shell.app.SetRegistryKey("Test Company");
         shell.app.LoadStdProfileSettings(4);
         previousHook = AfxSetModalHook([this](CModalRequest& request) -> INT_PTR {
@@ -44,11 +44,11 @@ protected:
     ~Documents() override
     {
         AfxSetModalHook(previousHook);
-        unsetenv("XDG_CONFIG_HOME");
     }
     std::string Path(const char* name) const { return folder.filePath(name).toStdString(); }
 
     QTemporaryDir folder;
+    EnvironmentOverride configHome{"XDG_CONFIG_HOME", folder.path().toStdString()};
     ShellFixture shell;
     AfxModalHook previousHook;
     std::vector<CModalRequest> requests;

@@ -1,4 +1,5 @@
 // The per-user profile file: reading, writing, and files that are not what they should be.
+#include "EnvironmentOverride.h"
 #include "FifoWatchdog.h"
 #include "TestShell.h"
 
@@ -60,6 +61,65 @@ TEST_F(ProfileFile, GarbageIsSkippedOnReadAndKeptOnWrite)
     profile.SetString("Recent File List", "File2", "/y");
     ASSERT_TRUE(profile.Save());
     EXPECT_EQ(ReadAll(Path()), garbage + "[Recent File List]\nFile1=/x\nFile2=/y\n");
+}
+
+// A header that names no section still starts one: what stands under it
+// never moves into the section above when the profile is written back.
+TEST_F(ProfileFile, AnEmptySectionHeaderKeepsTheValuesUnderItInTheirOwnSection)
+{
+    for (const char* header : {"[]", "[ ]", " [\t] "}) {
+        SCOPED_TRACE(header);
+        const std::string text = std::string("[Settings]\nPreviewPages=1\n") + header + "\nFile1=/under-empty\n";
+        Write(text);
+        CProfile profile(Path());
+        ASSERT_TRUE(profile.Load());
+        EXPECT_EQ(profile.GetString("Settings", "File1"), std::nullopt);
+        profile.SetString("Recent File List", "File1", "/x");
+        ASSERT_TRUE(profile.Save());
+        EXPECT_EQ(ReadAll(Path()), text + "[Recent File List]\nFile1=/x\n");
+        CProfile again(Path());
+        ASSERT_TRUE(again.Load());
+        EXPECT_EQ(again.GetString("Settings", "File1"), std::nullopt);
+        EXPECT_EQ(again.GetString("", "File1"), "/under-empty");
+    }
+}
+
+// What SetString takes is what the file gives back; what it could not give
+// back is refused and changes nothing.
+TEST_F(ProfileFile, EveryValueWrittenReadsBackAndNamesTheFileCannotHoldAreRefused)
+{
+    const struct {
+        std::string section, entry, value;
+        bool taken;
+    } cases[] = {
+        {"Recent File List", "File1", " /leading and trailing spaces.txt ", true},
+        {"Recent File List", "File2", "\"/quoted\"", true},
+        {"Recent File List", "File3", "\"", true},
+        {"S", "[looks like", "a header]", true},
+        {"a]b", "E", "x=y;z#", true},
+        {"", "InAnEmptySection", "v", true},
+        {"[nested]", "E", "", true},
+        {"S", "a=b", "v", false},
+        {"S", "", "v", false},
+        {"S", ";comment", "v", false},
+        {"S", "#comment", "v", false},
+        {"S", " padded ", "v", false},
+        {"S", "two\nlines", "v", false},
+        {"two\nlines", "E", "v", false},
+        {" padded ", "E", "v", false},
+    };
+    CProfile profile(Path());
+    ASSERT_TRUE(profile.Load());
+    for (const auto& c : cases)
+        EXPECT_EQ(profile.SetString(c.section, c.entry, c.value), c.taken) << c.section << "/" << c.entry;
+    ASSERT_TRUE(profile.Save());
+    CProfile again(Path());
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.Entries(), profile.Entries()) << ReadAll(Path());
+    for (const auto& c : cases) {
+        EXPECT_EQ(again.GetString(c.section, c.entry), c.taken ? std::optional<std::string>(c.value) : std::nullopt)
+            << c.section << "/" << c.entry << " in\n" << ReadAll(Path());
+    }
 }
 
 TEST_F(ProfileFile, AProfileThatCannotBeReadIsNeverWrittenOver)
@@ -183,10 +243,8 @@ TEST_F(ProfileFile, SaveUpdatesWhatALinkNamesAndLeavesReadOnlyAndPlantedFilesAlo
 
 TEST_F(ProfileFile, ApplicationStartsOnAGarbageProfileAndRewritesOnlyTheRecentList)
 {
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
-    setenv("HOME", folder.path().toStdString().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    const EnvironmentOverride home("HOME", folder.path().toStdString());
+    const EnvironmentOverride configHome("XDG_CONFIG_HOME", std::nullopt);
     const std::string path = folder.filePath(".config/Key/TestApp.ini").toStdString();
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << "\x7f\x45\x4c\x46 binary\n[Settings]\nPreviewPages=lots\n"
@@ -204,7 +262,6 @@ TEST_F(ProfileFile, ApplicationStartsOnAGarbageProfileAndRewritesOnlyTheRecentLi
         app.ExitInstance();
     }
     AfxSetResources(nullptr);
-    setenv("HOME", savedHome.c_str(), 1);
     EXPECT_EQ(ReadAll(path), "\x7f\x45\x4c\x46 binary\n[Settings]\nPreviewPages=lots\n"
                              "[Recent File List]\nFile1=/new\nFile2=/kept\nFile3=/old\n");
 }
@@ -214,29 +271,20 @@ TEST_F(ProfileFile, WithoutAHomeInTheEnvironmentTheProfileIsInTheUsersHomeFolder
     const passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
     const std::string expected = std::string(user->pw_dir) + "/.config/Key/TestApp.ini";
-    const char* oldHome = std::getenv("HOME");
-    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
-    unsetenv("XDG_CONFIG_HOME");
+    const EnvironmentOverride configHome("XDG_CONFIG_HOME", std::nullopt);
     AfxSetResources(&testshell::TestResources());
     for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
-        if (home)
-            setenv("HOME", home, 1);
-        else
-            unsetenv("HOME");
+        const EnvironmentOverride homeVariable("HOME", home ? std::optional<std::string>(home) : std::nullopt);
         testshell::CTestApp app;
         app.SetRegistryKey("Key");
         EXPECT_EQ(app.GetProfilePath(), expected) << "HOME=" << (home ? home : "(unset)");
     }
     AfxSetResources(nullptr);
-    if (savedHome)
-        setenv("HOME", savedHome->c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 TEST_F(ProfileFile, ApplicationProfileValues)
 {
-    setenv("XDG_CONFIG_HOME", folder.path().toStdString().c_str(), 1);
+    const EnvironmentOverride configHome("XDG_CONFIG_HOME", folder.path().toStdString());
     AfxSetResources(&testshell::TestResources());
     {
         testshell::CTestApp app;
@@ -249,7 +297,6 @@ TEST_F(ProfileFile, ApplicationProfileValues)
         EXPECT_EQ(app.GetProfileString("S", "E"), "line one line two");
     }
     AfxSetResources(nullptr);
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # Shell helpers that run Ostrel2 as a user does: a private Xvfb, the simulated
 # board on COM1 of a private port folder, and keys typed through xdotool.
-# Sourced by bench/program/figures and scripts/soak; they call session_begin
-# once and get every process they started stopped again on exit.
+# Sourced by scripts/demo, scripts/soak and bench/program/figures; they call
+# session_begin once (and session_start_xvfb where there is no display of
+# the user's) and get every process they started stopped again on exit.
 
 session_pids=()
 session_dir=""
@@ -9,10 +10,14 @@ session_dir=""
 session_log() { echo "${session_name:-session}: $*" >&2; }
 session_fail() { session_log "$*"; exit 1; }
 
+# Last started first: the program ends as Exit would end it while its display
+# and board are still there, then the X server, then the board.
 session_end() {
-  local p
-  for p in "${session_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${session_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  local i
+  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
+    kill "${session_pids[i]}" 2>/dev/null || true
+    wait "${session_pids[i]}" 2>/dev/null || true
+  done
   session_pids=()
   if [ -n "$session_dir" ] && [ -z "${session_keep:-}" ]; then rm -rf "$session_dir"; fi
 }
@@ -50,13 +55,15 @@ session_begin() {
   trap 'exit 130' INT TERM
   mkdir -p "$session_dir/ports"
   export OSTREL2_PORTS=$session_dir/ports
-  session_start_xvfb
 }
 
-# session_start_sim SIM BAUD LOG: the board on COM1, logging what it receives.
+# session_start_sim SIM BAUD [LOG]: the board on COM1, logging what it receives
+# when a log is named.
 session_start_sim() {
-  rm -f "$session_dir/ports/COM1" "$3"
-  "$1" --link "$session_dir/ports/COM1" --baud "$2" --log "$3" >"$session_dir/sim.out" 2>"$session_dir/sim.err" &
+  local log_option=()
+  if [ -n "${3:-}" ]; then rm -f "$3"; log_option=(--log "$3"); fi
+  rm -f "$session_dir/ports/COM1"
+  "$1" --link "$session_dir/ports/COM1" --baud "$2" "${log_option[@]}" >"$session_dir/sim.out" 2>"$session_dir/sim.err" &
   sim_pid=$!
   session_pids+=("$sim_pid")
   for _ in $(seq 50); do grep -q ready "$session_dir/sim.out" 2>/dev/null && return 0; sleep 0.1; done

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -55,11 +56,12 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return pointers;
 }
 
-// In the forked child: only async-signal-safe calls until exec.
+// In the forked child: only async-signal-safe calls until exec. A negative
+// descriptor leaves that stream as the caller's.
 [[noreturn]] void ExecChild(const ChildLaunch& launch, int outputFd, int errorFd, pid_t parent, char* const* argv,
                             char* const* envp)
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a crashed test leaves no child behind
+    ::prctl(PR_SET_PDEATHSIG, launch.deathSignal);  // a crashed caller leaves no child behind
     if (::getppid() != parent)
         ::_exit(127);
     ::setpgid(0, 0);
@@ -110,28 +112,35 @@ CChildProcess::~CChildProcess()
     Stop();
 }
 
-bool CChildProcess::Start(const ChildLaunch& launch)
+bool CChildProcess::Start(const ChildLaunch& launch, std::string* error)
 {
     Stop();
     m_exitStatus = -1;
-    if (launch.argv.empty())
-        return false;
+    m_signalled = false;
     std::vector<std::string> args = launch.argv;
-    if (args[0].find('/') == std::string::npos)
+    if (!args.empty() && args[0].find('/') == std::string::npos)
         args[0] = FindOnPath(args[0]);
-    if (args[0].empty())
+    if (args.empty() || args[0].empty()) {
+        if (error)
+            *error = launch.argv.empty() ? "no program given" : "cannot start " + launch.argv[0] + ": not on PATH";
         return false;
+    }
     std::vector<std::string> env = MergedEnvironment(launch.environment);
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
     const std::string outputPath = launch.outputFile.empty() ? "/dev/null" : launch.outputFile;
-    const int outputFd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fileFd =
+        launch.inheritOutput ? -1 : ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int outputFd = launch.stdoutFd >= 0 ? launch.stdoutFd : fileFd;
     const pid_t parent = ::getpid();
     m_pid = ::fork();
+    const int forkErrno = errno;
     if (m_pid == 0)
-        ExecChild(launch, outputFd, outputFd, parent, argv.data(), envp.data());
-    if (outputFd >= 0)
-        ::close(outputFd);
+        ExecChild(launch, outputFd, fileFd, parent, argv.data(), envp.data());
+    if (fileFd >= 0)
+        ::close(fileFd);
+    if (m_pid < 0 && error)
+        *error = "cannot start " + args[0] + ": " + std::strerror(forkErrno);
     return m_pid > 0;
 }
 
@@ -147,6 +156,7 @@ bool CChildProcess::Reap(bool block)
         if (result == 0)
             return false;
         m_exitStatus = result == m_pid ? ExitStatusOf(status) : -1;
+        m_signalled = result == m_pid && WIFSIGNALED(status);
         m_pid = -1;
         return true;
     }
@@ -159,6 +169,8 @@ bool CChildProcess::IsRunning()
 
 bool CChildProcess::WaitForExit(int timeoutMs)
 {
+    if (timeoutMs < 0)
+        return Reap(true);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!Reap(false)) {
         if (Clock::now() >= deadline)
@@ -173,10 +185,21 @@ void CChildProcess::Stop(int graceMs)
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGTERM);
-    if (WaitForExit(graceMs))
+    if (!WaitForExit(graceMs))
+        Kill();
+}
+
+void CChildProcess::Kill()
+{
+    if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGKILL);
     Reap(true);
+}
+
+bool CChildProcess::Signal(int signal)
+{
+    return m_pid > 0 && ::kill(m_pid, signal) == 0;
 }
 
 int RunTool(const std::vector<std::string>& argv, int timeoutMs, std::string* output,
@@ -185,60 +208,48 @@ int RunTool(const std::vector<std::string>& argv, int timeoutMs, std::string* ou
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return -1;
-    std::vector<std::string> args = argv;
-    if (!args.empty() && args[0].find('/') == std::string::npos)
-        args[0] = FindOnPath(args[0]);
-    if (args.empty() || args[0].empty()) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        return -1;
-    }
-    std::vector<std::string> env = MergedEnvironment(environment);
-    std::vector<char*> argvPointers = Pointers(args);
-    std::vector<char*> envp = Pointers(env);
     ChildLaunch launch;
-    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ExecChild(launch, pipeFds[1], devNull, parent, argvPointers.data(), envp.data());
+    launch.argv = argv;
+    launch.environment = environment;
+    launch.stdoutFd = pipeFds[1];
+    CChildProcess tool;
+    const bool started = tool.Start(launch);
     ::close(pipeFds[1]);
-    if (devNull >= 0)
-        ::close(devNull);
-    if (pid < 0) {
+    if (!started) {
         ::close(pipeFds[0]);
         return -1;
     }
-
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string text;
-    bool timedOut = false;
-    for (;;) {
-        pollfd fd{pipeFds[0], POLLIN, 0};
-        const int ready = ::poll(&fd, 1, MillisecondsLeft(deadline));
+    const bool complete = ReadPipe(pipeFds[0], timeoutMs, text) != PipeEnd::TimedOut;
+    ::close(pipeFds[0]);
+    if (!complete)
+        tool.Kill();
+    else
+        tool.WaitForExit(-1);
+    if (output)
+        *output = std::move(text);
+    return complete ? tool.exitStatus() : -1;
+}
+
+PipeEnd ReadPipe(int fd, int timeoutMs, std::string& text, const std::function<bool(const std::string&)>& enough)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!enough || !enough(text)) {
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, MillisecondsLeft(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready == 0) {
-            timedOut = true;
-            break;
-        }
+        if (ready == 0)
+            return PipeEnd::TimedOut;
         char chunk[65536];
-        const ssize_t count = ::read(pipeFds[0], chunk, sizeof chunk);
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (count <= 0)
-            break;
+            return PipeEnd::Closed;
         text.append(chunk, static_cast<std::size_t>(count));
     }
-    ::close(pipeFds[0]);
-    if (timedOut)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (output)
-        *output = std::move(text);
-    return timedOut ? -1 : ExitStatusOf(status);
+    return PipeEnd::Enough;
 }
 
 bool ToolInstalled(const std::string& name)

@@ -1,0 +1,3 @@
+#include "framework/windows/LoggingCategories_p.h"
+
+Q_LOGGING_CATEGORY(lcSurface, "ostrel2.surface", QtWarningMsg)

@@ -1,0 +1,29 @@
+#pragma once
+// When a window that draws all of itself is painted after it was
+// invalidated: in the next frame of its screen, so that any number of
+// invalidations within a frame make one paint, of the newest state, and none
+// waits longer than a frame. Paints Qt asks for (exposure, resizing) and
+// UpdateWindow's come at once as before.
+#include "framework/windows/FrameClock_p.h"
+
+#include <QRegion>
+
+#include <memory>
+
+class PaintPacer {
+public:
+    PaintPacer(QWidget& window, std::unique_ptr<FrameClock> frames);
+
+    // The part of the window to paint in the next frame; nullptr: all of it.
+    void Invalidate(const QRect* rect);
+    // A paint of the window starts: it answers whatever was waiting.
+    void Painting() { m_dirty = QRegion(); }
+
+private:
+    void PaintInFrame();
+
+    QWidget& m_window;
+    std::unique_ptr<FrameClock> m_frames;
+    QRegion m_dirty;
+    bool m_bAsking = false;  // inside Invalidate's request for a frame
+};
