@@ -9,8 +9,8 @@
 # and the C++ library.
 
 set(OSTREL2_ROOMS
-  base framework/core framework/raster framework/windows framework/platform/xcb framework/platform/wayland
-  framework/gdi framework/dialogs framework/docview framework/app
+  base framework/core framework/raster framework/windows framework/platform/xcb framework/platform/wayland framework/gdi
+  framework/dialogs framework/docview framework/app
   link sim res app/dialogs view app)
 
 set(OSTREL2_ROOM_HOLDS_base "what every program of the tree shares: the user's configuration folder, lines to the user's terminal with control bytes escaped")
@@ -19,7 +19,7 @@ set(OSTREL2_ROOM_HOLDS_framework/core "the Windows types and ids, `CObject` and 
 set(OSTREL2_ROOM_USES_framework/core "")
 set(OSTREL2_ROOM_HOLDS_framework/raster "the pixel loops: lines, fills, rectangles, coverage masks and copies on 32-bit bitmaps, and the queue that draws them band by band (built without Qt, so a Qt include fails)")
 set(OSTREL2_ROOM_USES_framework/raster "")
-set(OSTREL2_ROOM_HOLDS_framework/windows "`CWnd` and its Qt peer, the message-loop thread with the main window (`CWinThread`), the status bar, accelerators, the cursor, and the window surface: the interface, its Qt-painter form, the factory that asks the platform's room for a view's surface and the fallback to the painter")
+set(OSTREL2_ROOM_HOLDS_framework/windows "`CWnd` and its Qt peer, the message-loop thread with the main window (`CWinThread`), the status bar, accelerators, the cursor, the paint pacer and its frame clock, and the window surface: the interface, its Qt-painter form and the factory that asks the platform's room for a view's surface")
 set(OSTREL2_ROOM_USES_framework/windows framework/core framework/raster Qt)
 set(OSTREL2_ROOM_HOLDS_framework/platform/xcb "the window surface that views share with the X server (MIT-SHM), the pointer's moves heard anywhere on the screen (XInput 2), whether the session's X server answers")
 set(OSTREL2_ROOM_USES_framework/platform/xcb framework/core framework/raster framework/windows Qt xcb)
@@ -32,7 +32,7 @@ set(OSTREL2_ROOM_USES_framework/dialogs framework/core framework/windows Qt)
 set(OSTREL2_ROOM_HOLDS_framework/docview "the document/view ring: `CWinApp`, `CSingleDocTemplate`, `CDocument`, `CFrameWnd`, `CView`, the command line")
 set(OSTREL2_ROOM_USES_framework/docview
   base framework/core framework/raster framework/windows framework/gdi framework/dialogs Qt)
-set(OSTREL2_ROOM_HOLDS_framework/app "`AfxWinMain`: Qt's application object, the platform the session has, the platform rooms' surfaces registered, the version, termination signals, the run")
+set(OSTREL2_ROOM_HOLDS_framework/app "`AfxWinMain`: Qt's application object, the platform, the version, termination signals, the run")
 set(OSTREL2_ROOM_USES_framework/app
   base framework/core framework/raster framework/windows framework/platform/xcb framework/platform/wayland
   framework/gdi framework/dialogs framework/docview Qt)

@@ -2,38 +2,10 @@
 
 #include "framework/windows/ViewSurfaces_p.h"
 
-#include <utility>
-
-namespace {
-
-// The frames of the view's surface where it keeps the compositor's, else
-// (and once it has fallen back to Qt's painter) those of its screen.
-class SurfaceFrameClock : public FrameClock {
-public:
-    SurfaceFrameClock(WindowSurface& surface, std::unique_ptr<FrameClock> screen)
-        : m_surface(surface), m_screen(std::move(screen))
-    {
-    }
-
-    void RequestFrame(std::function<void()> frame) override
-    {
-        if (FrameClock* own = m_surface.Frames())
-            own->RequestFrame(std::move(frame));
-        else
-            m_screen->RequestFrame(std::move(frame));
-    }
-
-private:
-    WindowSurface& m_surface;
-    std::unique_ptr<FrameClock> m_screen;
-};
-
-}  // namespace
-
 ViewPeer::ViewPeer(CWnd* pOwner, QWidget* parent)
     : WndPeer(pOwner, parent),
       m_pSurface(AfxMakeViewSurface(*this)),
-      m_paintPacer(*this, std::make_unique<SurfaceFrameClock>(*m_pSurface, MakeScreenFrameClock(*this)))
+      m_paintPacer(*this, MakeViewFrameClock(*this, [this] { return m_pSurface->Frames(); }))
 {
     SetOwnerPaints(true);
     // The view paints every pixel itself: no background fill, no erase.

@@ -2,6 +2,7 @@
 // The Qt widget behind a view. Its pictures go where the platform puts them:
 // on a native window of its own from pixels shared with the display server
 // where the platform room has such a surface, else through Qt like other peers.
+// Its paints come at most once a frame of its screen.
 #include "framework/windows/PaintPacer_p.h"
 #include "framework/windows/WndPeer_p.h"
 

@@ -35,6 +35,42 @@ private:
     std::function<void()> m_frame;
 };
 
+// While the surface has the compositor's frames, a frame is given at the
+// next frame callback; else on the screen's refresh, as for any window.
+class ViewFrameClock : public FrameClock {
+public:
+    ViewFrameClock(std::unique_ptr<FrameClock> screen, std::function<CompositorFrames*()> compositor)
+        : m_screen(std::move(screen)), m_compositor(std::move(compositor))
+    {
+    }
+
+    void RequestFrame(std::function<void()> frame) override
+    {
+        CompositorFrames* frames = m_compositor();
+        if (!frames) {
+            m_screen->RequestFrame(std::move(frame));
+            return;
+        }
+        m_frame = std::move(frame);
+        if (std::exchange(m_bWaking, true))
+            return;
+        frames->WakeAtNextFrame([this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.expired())
+                return;
+            m_bWaking = false;
+            if (m_frame)
+                std::exchange(m_frame, nullptr)();
+        });
+    }
+
+private:
+    std::unique_ptr<FrameClock> m_screen;
+    std::function<CompositorFrames*()> m_compositor;
+    std::function<void()> m_frame;
+    bool m_bWaking = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
 }  // namespace
 
 std::unique_ptr<FrameClock> MakeRefreshFrameClock(std::unique_ptr<RefreshClock> clock)
@@ -52,4 +88,11 @@ std::unique_ptr<FrameClock> MakeScreenFrameClock(const QWidget& window)
 void AfxSetFrameClocksForTesting(FrameClockMaker make)
 {
     g_makeForTesting = std::move(make);
+}
+
+std::unique_ptr<FrameClock> MakeViewFrameClock(const QWidget& window, std::function<CompositorFrames*()> compositor)
+{
+    if (g_makeForTesting)
+        return g_makeForTesting(window);
+    return std::make_unique<ViewFrameClock>(MakeScreenFrameClock(window), std::move(compositor));
 }

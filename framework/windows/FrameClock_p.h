@@ -28,3 +28,17 @@ std::unique_ptr<FrameClock> MakeScreenFrameClock(const QWidget& window);
 // function gives back the screen's.
 using FrameClockMaker = std::function<std::unique_ptr<FrameClock>(const QWidget&)>;
 void AfxSetFrameClocksForTesting(FrameClockMaker make);
+
+// The compositor's own beat for a window, where its surface has one: a wake
+// at the next frame the compositor asks the window for.
+class CompositorFrames {
+public:
+    virtual ~CompositorFrames() = default;
+    // wake is called once, at the next frame callback (at once when the
+    // surface can have none, as when it was lost); each call adds one.
+    virtual void WakeAtNextFrame(std::function<void()> wake) = 0;
+};
+
+// The frames of a view: the compositor's while compositor() gives them, else
+// those of the screen it is on, as MakeScreenFrameClock gives them.
+std::unique_ptr<FrameClock> MakeViewFrameClock(const QWidget& window, std::function<CompositorFrames*()> compositor);

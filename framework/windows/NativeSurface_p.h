@@ -28,7 +28,7 @@ public:
     void Present(int x, int y, int w, int h) override;
     void EndPaint() override;
     bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
-    FrameClock* Frames() override { return m_native ? m_native->Frames() : nullptr; }
+    CompositorFrames* Frames() override { return m_native ? m_native->Frames() : nullptr; }
 
 private:
     WindowSurface& Current();

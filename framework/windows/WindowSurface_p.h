@@ -43,5 +43,5 @@ public:
 
     // The compositor's frame callbacks for this window, where the surface
     // commits on them; nullptr where it keeps to a timer or paints through Qt.
-    virtual FrameClock* Frames() { return nullptr; }
+    virtual CompositorFrames* Frames() { return nullptr; }
 };

@@ -46,8 +46,8 @@ void E2eTest::SetUp()
     ASSERT_TRUE(XServerEnvironment::s_startError.empty()) << XServerEnvironment::s_startError;
     ASSERT_FALSE(m_ports.path().empty());
     const std::string display = XServerEnvironment::s_server.display();
-    m_desktop = std::make_unique<CXDesktop>(display);
-    m_app = std::make_unique<COstrelSession>(*m_desktop, display, g_screenScale);
+    m_desktop = std::make_unique<CXDesktop>(display, g_screenScale);
+    m_app = std::make_unique<COstrelSession>(*m_desktop, g_screenScale);
 }
 
 // A failed test leaves the last screen it looked at beside the build's test

@@ -22,6 +22,13 @@ int GridScore(const CScreenshot& shot, int ox, int oy, int s, int& probes)
         for (int cell = 0; cell < kColumns / kCell - 1; ++cell, ++probes)
             hits += shot.Pixel(ox + (cell * kCell + kCell / 2) * s, oy + line * kCell * s) == kGrid;
     }
+    // A corner half a cell right and up (or left and down) puts each probe
+    // above on a line of the other direction and scores as well; there the
+    // cells' middles are the lines' crossings, where the true corner has none.
+    for (int row = 0; row < kBottomRow / kCell; ++row) {
+        for (int column = 0; column < kColumns / kCell; ++column)
+            hits -= shot.Pixel(ox + (column * kCell + kCell / 2) * s, oy + (row * kCell + kCell / 2) * s) == kGrid;
+    }
     return hits;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Screenshot.h"
-#include "XDesktop.h"
+#include "Desktop.h"
 #include "view/PlotLook.h"
 
 #include <optional>

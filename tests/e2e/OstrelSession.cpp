@@ -47,8 +47,7 @@ bool RunAsNobody(const std::string& folder, RunAs& user)
     return !error && ::chmod(user.program.c_str(), 0755) == 0 && ::chmod(user.leakSuppressions.c_str(), 0644) == 0;
 }
 
-COstrelSession::COstrelSession(const CXDesktop& desktop, std::string display, int scale)
-    : m_desktop(desktop), m_display(std::move(display)), m_scale(scale)
+COstrelSession::COstrelSession(const CDesktop& desktop, int scale) : m_desktop(desktop), m_scale(scale)
 {
 }
 
@@ -69,14 +68,13 @@ ChildLaunch COstrelSession::LaunchFor(const std::string& portFolder, const RunAs
     ChildLaunch launch;
     launch.argv = {program};
     launch.environment = {"OSTREL2_PORTS=" + portFolder, "OSTREL2_DEVICES=" + devices,
-                        "DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb",
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                         "XDG_RUNTIME_DIR=" + home + "/runtime",
                         // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
                         "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0",
                         "ASAN_OPTIONS=detect_leaks=1"};
-    if (m_scale != 1)
-        launch.environment.push_back("QT_SCALE_FACTOR=" + std::to_string(m_scale));
+    const std::vector<std::string> display = m_desktop.ClientEnvironment();
+    launch.environment.insert(launch.environment.end(), display.begin(), display.end());
     launch.uid = user.uid;
     launch.gid = user.gid;
     return launch;
@@ -116,16 +114,20 @@ int COstrelSession::RunToEnd(const std::vector<std::string>& options, const std:
         return ::testing::AssertionFailure() << "no main window appeared; output:\n" << Output();
     m_mainWindow = *window;
 
+    // A compositor may still move the window after its first picture, so
+    // the view's place counts once two looks in turn agree on it.
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    std::optional<ScreenPoint> previous;
     do {
         const std::optional<WindowGeometry> geometry = m_desktop.Geometry(m_mainWindow);
         const std::optional<CScreenshot> shot = m_desktop.Capture();
-        if (geometry && shot) {
-            if (const std::optional<ScreenPoint> origin = FindPlotOrigin(*shot, *geometry, m_scale)) {
-                m_origin = *origin;
-                return ::testing::AssertionSuccess();
-            }
+        const std::optional<ScreenPoint> origin =
+            geometry && shot ? FindPlotOrigin(*shot, *geometry, m_scale) : std::nullopt;
+        if (origin && origin == previous) {
+            m_origin = *origin;
+            return ::testing::AssertionSuccess();
         }
+        previous = origin;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < deadline);
     return ::testing::AssertionFailure() << "the window shows no grid of 8-pixel cells";

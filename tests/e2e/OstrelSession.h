@@ -3,7 +3,7 @@
 #include "ChildProcess.h"
 #include "GraphPicture.h"
 #include "TempFolder.h"
-#include "XDesktop.h"
+#include "Desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ bool RunAsNobody(const std::string& folder, RunAs& user);
 class COstrelSession {
 public:
     // scale: the screen's, which the program is told to use.
-    COstrelSession(const CXDesktop& desktop, std::string display, int scale = 1);
+    COstrelSession(const CDesktop& desktop, int scale = 1);
     ~COstrelSession();
     COstrelSession(const COstrelSession&) = delete;
     COstrelSession& operator=(const COstrelSession&) = delete;
@@ -92,8 +92,7 @@ private:
     ::testing::AssertionResult CommandKeys(const std::vector<std::string>& keys);
     bool FocusMainWindow() const;
 
-    const CXDesktop& m_desktop;
-    std::string m_display;
+    const CDesktop& m_desktop;
     TempFolder m_home;
     std::string m_devices;
     CChildProcess m_process;

@@ -14,32 +14,6 @@ namespace {
 constexpr int kPointerColumn = 500;  // in the view's last quarter, which a picture of half the size misses
 constexpr int kMouseRow = 258;       // inside the view, below the plot
 constexpr int kLookTimeoutMs = 5000;
-// Where a line lies under the steep joins of the first ramps, the join covers
-// half of it; a picture of half the view's size shows half of a line at most.
-constexpr int kGridShownShare = 40;  // per cent
-// The plot and the status lines below it.
-constexpr ViewRect kGraphArea{0, 0, graph::kColumns, kChannelLine.bottom};
-
-// The grid's colour, or the crosshair's over a grid line.
-int GridShown(const CGraphPicture& picture, const ViewRect& line)
-{
-    return picture.Count(line, graph::kGrid) + picture.Count(line, graph::kCrosshair);
-}
-
-// Every grid line of the view is there, across the whole view, in whole blocks.
-bool WholeGrid(const CGraphPicture& picture)
-{
-    using namespace graph;
-    for (int y = kCell; y <= kBottomRow; y += kCell) {
-        if (GridShown(picture, {0, y, kColumns, y + 1}) * 100 < kColumns * kGridShownShare)
-            return false;
-    }
-    for (int x = kCell; x < kColumns; x += kCell) {
-        if (GridShown(picture, {x, 0, x + 1, kBottomRow}) * 100 < kBottomRow * kGridShownShare)
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 

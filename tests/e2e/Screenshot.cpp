@@ -58,6 +58,20 @@ Rgb CScreenshot::Pixel(int x, int y) const
     return {m_rgb[at], m_rgb[at + 1], m_rgb[at + 2]};
 }
 
+void CScreenshot::Fill(int left, int top, int width, int height, Rgb colour)
+{
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            if (!Contains(x, y))
+                continue;
+            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 3;
+            m_rgb[at] = colour.r;
+            m_rgb[at + 1] = colour.g;
+            m_rgb[at + 2] = colour.b;
+        }
+    }
+}
+
 bool CScreenshot::WritePpm(const std::string& path) const
 {
     std::ofstream file(path, std::ios::binary);

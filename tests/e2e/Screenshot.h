@@ -23,6 +23,8 @@ public:
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     // Black outside the picture, so a probe off the edge never matches a colour of the graph.
     Rgb Pixel(int x, int y) const;
+    // Paints the part of a rectangle that lies on the picture.
+    void Fill(int left, int top, int width, int height, Rgb colour);
 
 private:
     int m_width = 0;

@@ -10,7 +10,6 @@
 #include "framework/docview/View.h"
 #include "framework/gdi/DC.h"
 #include "framework/windows/WindowSurface_p.h"
-#include "framework/windows/Wnd.h"
 #include "framework/windows/Wnd_p.h"
 
 #include <QApplication>
@@ -302,27 +301,23 @@ TEST_F(ViewInFrame, ShowsThePictureAgainAfterTheFrameWasHiddenAndShown)
     EXPECT_EQ(WrongPixels(), 0);
 }
 
-// The compositor's frame callbacks serve as the window's clock: a frame
-// asked for right after one was given waits for the compositor's next, a
-// newer request replaces the waiting one, and each runs once.
-TEST_F(ViewInFrame, GivesFramesAsTheCompositorAsksForThem)
+// The compositor's frame callbacks serve as the window's clock: each wake
+// asked for comes once, from the event loop, also when nothing was drawn.
+TEST_F(ViewInFrame, WakesAtTheCompositorsNextFrame)
 {
     WindowSurface* surface = CWndPrivate::Surface(m_view);
     ASSERT_NE(surface, nullptr);
-    FrameClock* frames = surface->Frames();
+    CompositorFrames* frames = surface->Frames();
     ASSERT_NE(frames, nullptr) << "the view's surface keeps no frame callbacks";
-    QTest::qWait(100);  // a frame callback has come since the last picture
-    int first = 0, replaced = 0, newest = 0;
-    frames->RequestFrame([&] { ++first; });
-    EXPECT_EQ(first, 1) << "a frame had passed: the first request runs at once";
-    frames->RequestFrame([&] { ++replaced; });
-    frames->RequestFrame([&] { ++newest; });
-    EXPECT_EQ(newest, 0) << "given twice in one frame";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return newest == 1; }, 2000));
+    int wakes = 0;
+    frames->WakeAtNextFrame([&] { ++wakes; });
+    frames->WakeAtNextFrame([&] { ++wakes; });
+    EXPECT_EQ(wakes, 0) << "woken before the compositor asked for a frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 2; }, 2000));
+    frames->WakeAtNextFrame([&] { ++wakes; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 3; }, 2000));
     QTest::qWait(100);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(replaced, 0);
-    EXPECT_EQ(newest, 1);
+    EXPECT_EQ(wakes, 3);
 }
 
 }  // namespace

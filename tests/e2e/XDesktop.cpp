@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kToolTimeoutMs = 5000;
-constexpr int kPollMs = 50;
 constexpr int kKeyDelayMs = 60;
 
 std::vector<WindowId> ParseWindowIds(const std::string& text)
@@ -26,12 +25,15 @@ std::vector<WindowId> ParseWindowIds(const std::string& text)
     return ids;
 }
 
-bool Before(std::chrono::steady_clock::time_point deadline)
-{
-    return std::chrono::steady_clock::now() < deadline;
-}
-
 }  // namespace
+
+std::vector<std::string> CXDesktop::ClientEnvironment() const
+{
+    std::vector<std::string> environment{"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"};
+    if (m_scale != 1)
+        environment.push_back("QT_SCALE_FACTOR=" + std::to_string(m_scale));
+    return environment;
+}
 
 int CXDesktop::Xdotool(const std::vector<std::string>& args, std::string* output) const
 {
@@ -51,45 +53,11 @@ std::vector<WindowId> CXDesktop::FindWindows(const std::string& nameRegex, bool 
     return ParseWindowIds(output);
 }
 
-std::optional<WindowId> CXDesktop::WaitForWindow(const std::string& nameRegex, int timeoutMs) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        const std::vector<WindowId> found = FindWindows(nameRegex);
-        if (!found.empty())
-            return found.front();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    } while (Before(deadline));
-    return std::nullopt;
-}
-
-bool CXDesktop::WaitUntilGone(const std::string& nameRegex, int timeoutMs) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        if (FindWindows(nameRegex).empty())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    } while (Before(deadline));
-    return false;
-}
-
 std::vector<WindowId> CXDesktop::VisibleWindowsOf(pid_t pid) const
 {
     std::string output;
     Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, &output);
     return ParseWindowIds(output);
-}
-
-bool CXDesktop::WaitUntilNoneOpenBeyond(pid_t pid, std::size_t count, int timeoutMs) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        if (VisibleWindowsOf(pid).size() <= count)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    } while (Before(deadline));
-    return false;
 }
 
 std::optional<WindowGeometry> CXDesktop::Geometry(WindowId window) const

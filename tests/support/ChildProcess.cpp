@@ -65,9 +65,9 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     if (::getppid() != parent)
         ::_exit(127);
     ::setpgid(0, 0);
-    const int devNull = ::open("/dev/null", O_RDONLY);
-    if (devNull >= 0)
-        ::dup2(devNull, STDIN_FILENO);
+    const int input = launch.inputFd >= 0 ? launch.inputFd : ::open("/dev/null", O_RDONLY);
+    if (input >= 0)
+        ::dup2(input, STDIN_FILENO);
     if (outputFd >= 0)
         ::dup2(outputFd, STDOUT_FILENO);
     if (errorFd >= 0)

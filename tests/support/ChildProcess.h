@@ -16,6 +16,7 @@ struct ChildLaunch {
     std::string outputFile;                // stdout and stderr; /dev/null when empty
     bool inheritOutput = false;            // stdout and stderr stay the caller's; outputFile unused
     int stdoutFd = -1;                     // when set, stdout goes here instead (a pipe the caller reads)
+    int inputFd = -1;                      // when set, stdin comes from here (else /dev/null); the caller keeps it
     int deathSignal = SIGKILL;             // what the child gets should the caller die first
     uid_t uid = static_cast<uid_t>(-1);
     gid_t gid = static_cast<gid_t>(-1);

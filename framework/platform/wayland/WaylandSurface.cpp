@@ -342,9 +342,8 @@ void WaylandSurface::Detach()
         wl_surface_destroy(std::exchange(m_surface, nullptr));
     m_parent = nullptr;
     wl_display_flush(m_globals->display);
-    m_bFrameDue = true;  // no callback will come
-    if (m_requested)
-        std::exchange(m_requested, nullptr)();
+    for (auto& wake : std::exchange(m_wakes, {}))
+        wake();
 }
 
 // From now on the view paints through Qt: nothing of ours may cover it.
@@ -550,12 +549,12 @@ void WaylandSurface::Commit()
     else
         wl_surface_damage(m_surface, m_queued.x, m_queued.y, m_queued.w, m_queued.h);
     m_queued = {};
-    AskForFrame();
+    RequestFrame();
     wl_surface_commit(m_surface);
     wl_display_flush(m_globals->display);
 }
 
-void WaylandSurface::AskForFrame()
+void WaylandSurface::RequestFrame()
 {
     static const wl_callback_listener listener{&WaylandSurface::FrameDone};
     m_frame = wl_surface_frame(m_surface);
@@ -567,36 +566,22 @@ void WaylandSurface::FrameDone(void* data, wl_callback* callback, std::uint32_t)
     auto* surface = static_cast<WaylandSurface*>(data);
     wl_callback_destroy(callback);
     surface->m_frame = nullptr;
-    surface->m_bFrameDue = true;
-    if (surface->m_requested) {
-        surface->m_bFrameDue = false;
-        std::exchange(surface->m_requested, nullptr)();
-    }
+    for (auto& wake : std::exchange(surface->m_wakes, {}))
+        wake();
     surface->CommitWhenDue();
 }
 
-// Nothing committed is awaiting its frame: one is asked for alone.
-void WaylandSurface::CommitFrameRequest()
-{
-    if (m_frame)
-        return;
-    AskForFrame();
-    wl_surface_commit(m_surface);
-    wl_display_flush(m_globals->display);
-}
-
-void WaylandSurface::RequestFrame(std::function<void()> frame)
+void WaylandSurface::WakeAtNextFrame(std::function<void()> wake)
 {
     if (m_bLost || !m_surface) {
-        frame();  // no frames to keep to
+        wake();
         return;
     }
-    if (m_bFrameDue) {
-        m_bFrameDue = false;
-        CommitFrameRequest();
-        frame();
-        return;
+    m_wakes.push_back(std::move(wake));
+    if (!m_frame) {
+        // Nothing committed is awaiting its frame: ask for one alone.
+        RequestFrame();
+        wl_surface_commit(m_surface);
+        wl_display_flush(m_globals->display);
     }
-    m_requested = std::move(frame);
-    CommitFrameRequest();
 }

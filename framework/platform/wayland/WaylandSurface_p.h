@@ -22,7 +22,7 @@ class QWindow;
 struct wl_display;
 struct wl_surface;
 
-class WaylandSurface : public NativeSurface, public FrameClock {
+class WaylandSurface : public NativeSurface, public CompositorFrames {
 public:
     // A surface for view, or nullptr where there is none to be had (another
     // platform, a compositor without shared memory or subsurfaces); the view
@@ -45,8 +45,8 @@ public:
 
     // The compositor's frame callbacks as the clock for the view's window;
     // with nothing committed and awaited, a frame is asked for alone.
-    FrameClock* Frames() override { return this; }
-    void RequestFrame(std::function<void()> frame) override;
+    CompositorFrames* Frames() override { return this; }
+    void WakeAtNextFrame(std::function<void()> wake) override;
 
     struct Globals;
     struct Buffer;
@@ -59,8 +59,7 @@ private:
     void DropBuffers();
     void Detach();
     void Lose();
-    void AskForFrame();
-    void CommitFrameRequest();
+    void RequestFrame();
     Buffer* FreeBuffer();
     PixelCanvas ViewPixels();
     void DrawQueuedPicture();
@@ -94,7 +93,6 @@ private:
     std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;
     Picture m_drawn;  // the picture m_pixels holds, while it holds nothing else
     std::unique_ptr<ExposureWatch> m_exposures;
-    std::function<void()> m_requested;  // waits for the next frame callback
-    bool m_bFrameDue = true;             // one came since the last frame given
+    std::vector<std::function<void()>> m_wakes;
     bool m_bLost = false;
 };

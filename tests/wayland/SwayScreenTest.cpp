@@ -1,0 +1,159 @@
+// The program on an output of scale 1 or 2 (OSTREL2_SWAY_SCALE): the graph's
+// pixels are exact, each a scale x scale block, while menus and dialogs are
+// drawn at the output's own resolution, and nothing stays behind a menu or a
+// box that closes over the graph.
+#include "GraphChecks.h"
+#include "SwayFixture.h"
+
+#include <algorithm>
+
+using namespace graph_checks;
+
+namespace {
+
+constexpr int kScale = OSTREL2_SWAY_SCALE;
+[[maybe_unused]] const bool g_sway = UseSway({kScale, false}, "wayland");
+
+constexpr int kPointerColumn = 500;  // in the view's last quarter, which a picture of half the size misses
+constexpr int kMouseRow = 262;       // inside the view, the pointer's picture below the plot
+constexpr int kNewestColumns = 540;  // the last second of samples at 100 per second
+constexpr int kLookTimeoutMs = 8000;
+// A 2 x 2 block whose pixels differ this much in one channel holds detail
+// finer than a logical pixel; a picture enlarged from scale 1 has none (or,
+// filtered, at most half a step between neighbours).
+constexpr int kSharpStep = 160;
+constexpr int kSharpBlocksAtLeast = 200;
+
+struct ScreenBox {
+    int left = 0, top = 0, right = 0, bottom = 0;  // [left, right) x [top, bottom)
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+// Where two pictures of the same screen differ.
+ScreenBox Changed(const CScreenshot& before, const CScreenshot& after)
+{
+    ScreenBox box{after.width(), after.height(), 0, 0};
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.Pixel(x, y) == after.Pixel(x, y))
+                continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+        }
+    }
+    return box;
+}
+
+int Step(Rgb a, Rgb b)
+{
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// The 2 x 2 blocks of the box, aligned to the output's pixels, that hold a
+// sharp edge inside them.
+int SharpBlocks(const CScreenshot& shot, const ScreenBox& box)
+{
+    int sharp = 0;
+    for (int y = box.top & ~1; y + 1 < box.bottom; y += 2) {
+        for (int x = box.left & ~1; x + 1 < box.right; x += 2) {
+            const Rgb corner = shot.Pixel(x, y);
+            const int step = std::max({Step(corner, shot.Pixel(x + 1, y)), Step(corner, shot.Pixel(x, y + 1)),
+                                       Step(corner, shot.Pixel(x + 1, y + 1))});
+            sharp += step >= kSharpStep;
+        }
+    }
+    return sharp;
+}
+
+}  // namespace
+
+class SwayScreenTest : public SwayTest {
+protected:
+    // The board's trace drawn with the pointer over the view, every pixel
+    // whole; then paused, so that the graph stands still.
+    std::optional<std::vector<Rgb>> PointedGraph()
+    {
+        if (!StartBoard() || !app().Connect() || !app().PointAt(kPointerColumn, kMouseRow) || !app().StartSampling())
+            return std::nullopt;
+        const auto pointed = [](const CGraphPicture& p) {
+            return CrosshairOnlyAt(p, kPointerColumn) && WholeGrid(p) && SineOfChannelZero(p, kNewestColumns) &&
+                   p.Count(kPlotArea, kMixedBlock) == 0;
+        };
+        if (!app().LookUntil(pointed, kLookTimeoutMs) || !app().PauseSampling())
+            return std::nullopt;
+        SleepMs(300);
+        const std::optional<CGraphPicture> paused = app().LookUntil(pointed, kLookTimeoutMs);
+        if (!paused)
+            return std::nullopt;
+        return paused->Pixels(kGraphArea);
+    }
+
+    ::testing::AssertionResult GraphIsBack(const std::vector<Rgb>& graph)
+    {
+        if (app().LookUntil([&](const CGraphPicture& p) { return p.Pixels(kGraphArea) == graph; }, kLookTimeoutMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the graph does not show again as it was";
+    }
+
+    // At scale 2, what the picture shows in the box is drawn at the output's resolution.
+    void ExpectDrawnAtOutputResolution(const CScreenshot& shot, const ScreenBox& box, const char* what)
+    {
+        if (kScale == 1)
+            return;
+        EXPECT_GE(SharpBlocks(shot, box), kSharpBlocksAtLeast) << what << " is enlarged from scale 1";
+    }
+};
+
+TEST_F(SwayScreenTest, TheTraceIsExactInWholeBlocksWhereThePointerIs)
+{
+    ASSERT_TRUE(StartProgram());
+    EXPECT_TRUE(app().LookUntil(WholeGrid, kLookTimeoutMs)) << "the grid does not cover the whole view in whole blocks";
+    EXPECT_TRUE(PointedGraph()) << "no sine of channel 0 in whole blocks with the crosshair in the pointer's column";
+}
+
+TEST_F(SwayScreenTest, AMenuIsDrawnAtTheOutputsResolutionAndLeavesNothingBehind)
+{
+    ASSERT_TRUE(StartProgram());
+    const std::optional<std::vector<Rgb>> graph = PointedGraph();
+    ASSERT_TRUE(graph);
+    const std::optional<CScreenshot> before = desktop().Capture();
+    ASSERT_TRUE(before);
+
+    // Help's one item; the menu drops over the graph.
+    ASSERT_TRUE(desktop().PressKeys({"alt+h"}));
+    std::optional<CScreenshot> open;
+    ScreenBox menu;
+    app().LookUntil(
+        [&](const CGraphPicture& p) {
+            open = p.screenshot();
+            menu = Changed(*before, *open);
+            return !menu.Empty() && p.Pixels(kGraphArea) != *graph;
+        },
+        kLookTimeoutMs);
+    ASSERT_FALSE(menu.Empty()) << "no menu opened on Alt+H";
+    ExpectDrawnAtOutputResolution(*open, menu, "the menu");
+
+    ASSERT_TRUE(desktop().PressKeys({"Escape", "Escape"}));
+    EXPECT_TRUE(GraphIsBack(*graph)) << "the menu's place does not show the graph again";
+}
+
+TEST_F(SwayScreenTest, TheAboutBoxIsDrawnAtTheOutputsResolutionAndLeavesNothingBehind)
+{
+    ASSERT_TRUE(StartProgram());
+    const std::optional<std::vector<Rgb>> graph = PointedGraph();
+    ASSERT_TRUE(graph);
+
+    ASSERT_TRUE(app().OpenAboutBox());
+    const std::optional<WindowId> box = desktop().WaitForWindow("^About Ostrel", kLookTimeoutMs);
+    ASSERT_TRUE(box);
+    const std::optional<CGraphPicture> covered =
+        app().LookUntil([&](const CGraphPicture& p) { return p.Pixels(kGraphArea) != *graph; }, kLookTimeoutMs);
+    ASSERT_TRUE(covered) << "the About box does not lie over the graph";
+    const std::optional<WindowGeometry> place = desktop().Geometry(*box);
+    ASSERT_TRUE(place);
+    ExpectDrawnAtOutputResolution(covered->screenshot(),
+                                  {place->x, place->y, place->x + place->width, place->y + place->height},
+                                  "the About box");
+
+    ASSERT_TRUE(app().CloseAboutBox());
+    EXPECT_TRUE(GraphIsBack(*graph)) << "the About box's place does not show the graph again";
+}
