@@ -2,9 +2,9 @@
 // connects to the board as Ostrel2 does (identify, then channel 0), and every
 // 10 ms requests a sample, pauses 1 ms and reads what is waiting. Once a
 // tick or at a set rate it shows either Ostrel2's graph of the last 640
-// samples on a plain X window (--shows trace: no toolkit, no widgets), or a
-// one-pixel change on a Qt native window (--shows pixel), the least any
-// program can send to change the screen.
+// samples on a plain X window (--shows trace, the default: no toolkit, no
+// widgets), or a one-pixel change on a Qt native window (--shows pixel), the
+// least any program can send to change the screen.
 // Usage: floor_program --baud B [--port N] [--present tick|HZ] [--size WxH] [--at X,Y] [--shows trace|pixel]
 #include "OnePixelWindow.h"
 #include "TraceWindow.h"
@@ -37,7 +37,7 @@ struct FloorOptions {
     int height = 300;
     int x = 64;
     int y = 64;
-    bool trace = false;  // the graph, else one pixel
+    bool trace = true;  // the graph, else one pixel
 };
 
 bool ParseInt(std::string_view text, int& value)
@@ -125,7 +125,8 @@ void AddMs(timespec& t, int ms)
     t.tv_nsec %= 1'000'000'000;
 }
 
-// A tick that fell due while busy is run once, as Qt's timers do.
+// Ticks on a steady beat; those that fell due while busy are run once, as
+// Qt's timers do.
 int RunTrace(CSerialLink& link, const FloorOptions& options)
 {
     TraceWindow window;
@@ -143,8 +144,10 @@ int RunTrace(CSerialLink& link, const FloorOptions& options)
         SleepUntil(next);
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec > next.tv_sec || (now.tv_sec == next.tv_sec && now.tv_nsec > next.tv_nsec))
-            next = now;
+        timespec missed = next;
+        AddMs(missed, kTickMs);
+        if (now.tv_sec > missed.tv_sec || (now.tv_sec == missed.tv_sec && now.tv_nsec >= missed.tv_nsec))
+            next = now;  // a whole tick late: the beat starts again from now
         unsigned char sample = history[TraceWindow::kHistoryLength - 1];
         BoardSession(link).RequestNewestSample(sample);
         std::memmove(history, history + 1, sizeof history - 1);
