@@ -1,6 +1,7 @@
 #include "TraceWindow.h"
 
 #include "framework/raster/PixelCanvas_p.h"
+#include "view/PlotLook.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -11,13 +12,14 @@
 
 namespace {
 
-// Ostrel2's picture: a sample s at row 256 - s, a grid line every 8 pixels.
-constexpr int kPlotBottom = 256;
-constexpr int kGridStep = 8;
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kGrid = 0x108020;
-constexpr std::uint32_t kTrace = 0x20ff40;
-constexpr std::uint32_t kCursor = 0xff2020;
+constexpr std::uint32_t Pixel(plot::Colour c) { return std::uint32_t(c.red) << 16 | c.green << 8 | c.blue; }
+
+constexpr int kPlotBottom = plot::kBottomRow;
+constexpr int kGridStep = plot::kGridStep;
+constexpr std::uint32_t kBlack = Pixel(plot::kBackground);
+constexpr std::uint32_t kGrid = Pixel(plot::kGrid);
+constexpr std::uint32_t kTrace = Pixel(plot::kTrace);
+constexpr std::uint32_t kCursor = Pixel(plot::kCrosshair);
 
 int SampleRow(std::uint8_t sample) { return kPlotBottom - sample; }
 

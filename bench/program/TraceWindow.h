@@ -3,6 +3,8 @@
 // samples: drawn with the framework's pixel room straight into memory shared
 // with the server, and the rows that changed since the last picture put in
 // one request. The least a program can do to show the same moving trace.
+#include "view/PlotLook.h"
+
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -10,7 +12,7 @@
 
 class TraceWindow {
 public:
-    static constexpr int kHistoryLength = 640;
+    static constexpr int kHistoryLength = plot::kColumns;
 
     TraceWindow() = default;
     ~TraceWindow();
