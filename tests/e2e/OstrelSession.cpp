@@ -70,8 +70,9 @@ ChildLaunch COstrelSession::LaunchFor(const std::string& portFolder, const RunAs
     launch.environment = {"OSTREL2_PORTS=" + portFolder, "OSTREL2_DEVICES=" + devices,
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                         "XDG_RUNTIME_DIR=" + home + "/runtime",
-                        // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
-                        "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0",
+                        // What X, D-Bus and Qt keep for the life of a process is no leak of the program's;
+                        // libwayland-client keeps no frame pointers, so only a full unwind reaches Qt's frames.
+                        "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0:fast_unwind_on_malloc=0",
                         "ASAN_OPTIONS=detect_leaks=1"};
     const std::vector<std::string> display = m_desktop.ClientEnvironment();
     launch.environment.insert(launch.environment.end(), display.begin(), display.end());
