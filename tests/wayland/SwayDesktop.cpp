@@ -154,10 +154,6 @@ std::vector<std::string> CSwayDesktop::ClientEnvironment() const
                                          "DISPLAY=" + m_server.xDisplay(), "XDG_SESSION_TYPE=wayland"};
     if (!m_clientPlatform.empty())
         environment.push_back("QT_QPA_PLATFORM=" + m_clientPlatform);
-    // Qt's Wayland client keeps its protocol objects for the life of the
-    // process; libwayland-client has no frame pointers, so only the slow
-    // unwind reaches Qt's frames, which the leak suppressions name.
-    environment.push_back("ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0");
     return environment;
 }
 
