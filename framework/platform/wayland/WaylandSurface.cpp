@@ -17,7 +17,9 @@
 #include <bitset>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -27,7 +29,7 @@ namespace {
 constexpr std::size_t kMaxBuffers = 4;
 constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
 
-enum class Path { NotWayland, OwnWindow, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
+enum class Path { NotWayland, AskedForQt, OwnWindow, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
 
 void SayOnce(Path path, const QString& why)
 {
@@ -250,6 +252,11 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
     QPlatformNativeInterface* native = Native();
     if (!native || QGuiApplication::platformName() != QLatin1String("wayland")) {
         SayThroughQt(Path::NotWayland, QStringLiteral("the platform is not Wayland"));
+        return nullptr;
+    }
+    // Measurements set beside Qt's own backing store ask for it by name.
+    if (const char* asked = std::getenv("OSTREL2_WAYLAND_SURFACE"); asked && std::string_view(asked) == "qt") {
+        SayThroughQt(Path::AskedForQt, QStringLiteral("OSTREL2_WAYLAND_SURFACE=qt asks for Qt's own backing store"));
         return nullptr;
     }
     // A subsurface shows only over a parent that Qt maps, and Qt maps no
