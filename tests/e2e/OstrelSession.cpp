@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -297,4 +299,16 @@ std::string COstrelSession::Output() const
     std::ostringstream text;
     text << log.rdbuf();
     return text.str();
+}
+
+void COstrelSession::LeaveEvidenceOfFailedTest() const
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    for (char& c : name)
+        c = (c == '/') ? '_' : c;
+    const std::string path = name + ".last-screen.ppm";
+    if (SaveLastLook(path))
+        std::cerr << "last screen of the failed test: " << path << "\n";
+    std::cerr << "program output:\n" << Output() << "\n";
 }

@@ -75,6 +75,9 @@ public:
     std::optional<CGraphPicture> Look() const;
     // Keeps the screen as the last look saw it in a file, to explain a failure.
     bool SaveLastLook(const std::string& path) const;
+    // For a test that failed: the last screen it looked at beside the build's
+    // test output, named after the test, and the program's output on stderr.
+    void LeaveEvidenceOfFailedTest() const;
     // Polls the screen until the condition holds on a picture or the time is up.
     template <typename Condition>
     std::optional<CGraphPicture> LookUntil(Condition condition, int timeoutMs) const;

@@ -71,20 +71,10 @@ void SwayTest::SetUp()
     m_app = std::make_unique<COstrelSession>(*m_desktop, sway().scale());
 }
 
-// A failed test leaves the last screen it looked at beside the build's test
-// output, named after the test.
 void SwayTest::TearDown()
 {
-    if (!HasFailure() || !m_app)
-        return;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name)
-        c = (c == '/') ? '_' : c;
-    const std::string path = name + ".last-screen.ppm";
-    if (m_app->SaveLastLook(path))
-        std::cerr << "last screen of the failed test: " << path << "\n";
-    std::cerr << "program output:\n" << m_app->Output() << "\n";
+    if (HasFailure() && m_app)
+        m_app->LeaveEvidenceOfFailedTest();
 }
 
 // The board's port is opened by the program as sway's user, so that user

@@ -13,8 +13,8 @@ namespace {
 constexpr int kMouseRow = 262;        // inside the view, the pointer's picture below the plot
 constexpr int kNewestColumns = 540;   // the last second of samples at 100 per second
 constexpr int kTraceTimeoutMs = 8000;
-constexpr int kOuterWidth = 640;
-constexpr int kOuterHeight = 380;
+constexpr int kOuterWidth = plot::kFramePlacement.width;
+constexpr int kOuterHeight = plot::kFramePlacement.height;
 
 }  // namespace
 
