@@ -3,13 +3,12 @@
 #include "link/DeviceTree.h"
 #include "link/PortEntries.h"
 #include "base/TerminalReport.h"
-#include "base/UserFolders.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,10 +19,12 @@ using PortEntries::kHighestPort;
 using PortEntries::kLowestPort;
 constexpr int kBuiltInPorts = 4;  // ttyS0 to ttyS3
 
-std::string EnvironmentValue(const char* name)
+std::mutex g_placeLock;
+
+PortPlace& PlaceInUse()
 {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
+    static PortPlace place;
+    return place;
 }
 
 enum class FolderState { Missing, Directory, Unusable };
@@ -83,6 +84,7 @@ bool SameFile(const std::string& first, const std::string& second)
 // The state of the whole map while one resolution works on it.
 struct MapState {
     std::string folder;
+    std::string devices;
     bool inFolder = false;  // the folder exists, so its entries count
     PortEntries::Listing entries;
     RunOnlyNumbers* runOnly = nullptr;
@@ -112,11 +114,11 @@ struct MapState {
     }
 };
 
-std::vector<std::pair<int, std::string>> BuiltInUarts()
+std::vector<std::pair<int, std::string>> BuiltInUarts(const std::string& devices)
 {
     std::vector<std::pair<int, std::string>> uarts;
     for (int index = 0; index < kBuiltInPorts; ++index) {
-        const std::string path = DeviceTree::BuiltInPortPath(index);
+        const std::string path = DeviceTree::BuiltInPortPath(devices, index);
         if (DeviceTree::IsUart(path))
             uarts.emplace_back(index + 1, path);
     }
@@ -129,7 +131,7 @@ void MakeFolderOnce(MapState& state)
 {
     if (state.runOnly->folderRefused)
         return;
-    const std::vector<std::pair<int, std::string>> uarts = BuiltInUarts();
+    const std::vector<std::pair<int, std::string>> uarts = BuiltInUarts(state.devices);
     std::string why;
     if (!state.folder.empty() && PortEntries::MakeFolder(state.folder, uarts, why)) {
         state.inFolder = true;
@@ -188,24 +190,26 @@ PortMapping MappingOf(const MapState& state, int port)
 
 }  // namespace
 
-// An empty result means there is no folder to look in at all.
-std::string PortFolderPath()
+void UsePortPlace(PortPlace place)
 {
-    const std::string folder = EnvironmentValue("OSTREL2_PORTS");
-    if (!folder.empty())
-        return folder;
-    const std::string config = ConfigFolder();
-    if (config.empty())
-        return std::string();
-    return config + "/ostrel2/ports";
+    const std::lock_guard<std::mutex> hold(g_placeLock);
+    PlaceInUse() = std::move(place);
+}
+
+PortPlace PortPlaceInUse()
+{
+    const std::lock_guard<std::mutex> hold(g_placeLock);
+    return PlaceInUse();
 }
 
 PortMap CurrentPortMap()
 {
     PortMap map;
+    const PortPlace place = PortPlaceInUse();
     MapState state;
-    state.folder = map.folder = PortFolderPath();
-    state.runOnly = &RunOnlyNumbersFor(state.folder, DeviceTree::Root());
+    state.folder = map.folder = place.folder;
+    state.devices = place.devices;
+    state.runOnly = &RunOnlyNumbersFor(state.folder, state.devices);
     switch (ExamineFolder(state.folder, map.problem)) {
     case FolderState::Unusable:
         map.usable = false;
@@ -219,7 +223,7 @@ PortMap CurrentPortMap()
     }
     if (state.inFolder)
         state.entries = PortEntries::Read(state.folder);
-    for (const std::string& device : DeviceTree::ByIdDevices())
+    for (const std::string& device : DeviceTree::ByIdDevices(state.devices))
         GiveNumber(state, device);
     for (int port = kLowestPort; port <= kHighestPort; ++port) {
         if (state.Holds(port))

@@ -7,6 +7,7 @@
 #include "OnePixelWindow.h"
 #include "framework/windows/Wnd.h"
 #include "link/BoardSession.h"
+#include "link/PortMap.h"
 #include "link/SerialLink.h"
 
 #include <QApplication>
@@ -91,6 +92,7 @@ private:
 
 bool Connect(CSerialLink& link, const FloorOptions& options)
 {
+    UsePortPlace(PortPlaceFromEnvironment());
     if (!link.Open(options.port, options.baud)) {
         std::fprintf(stderr, "floor_program: %s\n", link.OpenFailure().c_str());
         return false;

@@ -8,6 +8,7 @@
 // Usage: wayland_floor --baud B [--port N]
 #include "ShmBuffers.h"
 #include "link/BoardSession.h"
+#include "link/PortMap.h"
 #include "link/SerialLink.h"
 
 #include "presentation-time-client-protocol.h"
@@ -109,6 +110,7 @@ void Present(Floor& floor)
 
 bool ConnectBoard(CSerialLink& link, int port, int baud)
 {
+    UsePortPlace(PortPlaceFromEnvironment());
     if (!link.Open(port, baud)) {
         std::fprintf(stderr, "wayland_floor: %s\n", link.OpenFailure().c_str());
         return false;

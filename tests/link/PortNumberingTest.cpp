@@ -2,6 +2,7 @@
 #include "link/PortMap.h"
 #include "link/SerialLink.h"
 
+#include "EnvironmentOverride.h"
 #include "PortFolder.h"
 #include "PrivateDeviceTree.h"
 #include "PtyPeer.h"
@@ -63,6 +64,7 @@ protected:
     EnvironmentOverride m_configVariable {"XDG_CONFIG_HOME", std::nullopt};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
     EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
+    PortPlaceOverride m_place {PortPlaceFromEnvironment()};
     PtyPeer m_boards[3];
 };
 
@@ -135,6 +137,7 @@ TEST_F(NewUserPorts, FolderThatCannotBeMadeGivesNumbersForThisRunAndSaysWhyOnce)
     const std::string notAFolder = m_home.path() + "/config-file";
     std::ofstream(notAFolder) << "a file where a folder would have to be\n";
     EnvironmentOverride unmakeable("OSTREL2_PORTS", notAFolder + "/ports");
+    const PortPlaceOverride place(PortPlaceFromEnvironment());
     ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
 
     ::testing::internal::CaptureStderr();
@@ -162,6 +165,7 @@ TEST_F(NewUserPorts, RelativeDeviceTreeIsTakenFromTheWorkingFolder)
     const std::filesystem::path started = std::filesystem::current_path();
     std::filesystem::current_path(tree.parent_path());
     EnvironmentOverride relative("OSTREL2_DEVICES", "./" + tree.filename().string() + "/");
+    const PortPlaceOverride place(PortPlaceFromEnvironment());
 
     const std::string device = ResolvePortDevice(1);
     std::filesystem::current_path(started);
@@ -221,7 +225,7 @@ class UsersPortFolder : public ::testing::Test {
 protected:
     PortFolder m_folder;
     PrivateDeviceTree m_devices;
-    EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
+    PortPlaceOverride m_place {m_folder.Path(), m_devices.Path()};
     PtyPeer m_boards[2];
 };
 
