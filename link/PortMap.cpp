@@ -2,7 +2,6 @@
 
 #include "link/DeviceTree.h"
 #include "link/PortEntries.h"
-#include "base/TerminalReport.h"
 
 #include <array>
 #include <cerrno>
@@ -88,6 +87,7 @@ struct MapState {
     bool inFolder = false;  // the folder exists, so its entries count
     PortEntries::Listing entries;
     RunOnlyNumbers* runOnly = nullptr;
+    std::vector<std::string> warnings;
 
     bool Holds(int port) const { return entries[port].has_value() || !runOnly->targets[port].empty(); }
 
@@ -139,7 +139,8 @@ void MakeFolderOnce(MapState& state)
     }
     if (state.folder.empty())
         why = "neither OSTREL2_PORTS nor a home folder names it";
-    ReportOnce("cannot make the port folder " + state.folder + " (" + why + "); COM numbers hold for this run only");
+    state.warnings.push_back("cannot make the port folder " + state.folder + " (" + why +
+                             "); COM numbers hold for this run only");
     state.runOnly->folderRefused = true;
     for (const auto& [port, path] : uarts)
         state.runOnly->targets[port] = path;
@@ -154,7 +155,7 @@ void GiveNumber(MapState& state, const std::string& device)
             return;
         const int port = state.LowestFree();
         if (port == 0) {
-            ReportOnce("no COM number is free for " + device + "; COM1 to COM15 are all taken");
+            state.warnings.push_back("no COM number is free for " + device + "; COM1 to COM15 are all taken");
             return;
         }
         if (!state.inFolder) {
@@ -170,8 +171,8 @@ void GiveNumber(MapState& state, const std::string& device)
             state.entries = PortEntries::Read(state.folder);
             break;
         case PortEntries::AddResult::Failed:
-            ReportOnce("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device + " (" + why +
-                     "); it is COM" + std::to_string(port) + " for this run only");
+            state.warnings.push_back("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device +
+                                     " (" + why + "); it is COM" + std::to_string(port) + " for this run only");
             state.runOnly->targets[port] = device;
             return;
         }
@@ -229,14 +230,18 @@ PortMap CurrentPortMap()
         if (state.Holds(port))
             map.ports.push_back(MappingOf(state, port));
     }
+    map.warnings = std::move(state.warnings);
     return map;
 }
 
-std::string ResolvePortDevice(int port)
+std::string ResolvePortDevice(int port, std::vector<std::string>* warnings)
 {
     if (port < kLowestPort || port > kHighestPort)
         return std::string();
-    for (const PortMapping& mapping : CurrentPortMap().ports) {
+    PortMap map = CurrentPortMap();
+    if (warnings)
+        warnings->insert(warnings->end(), map.warnings.begin(), map.warnings.end());
+    for (const PortMapping& mapping : map.ports) {
         if (mapping.port == port)
             return mapping.path;
     }

@@ -33,10 +33,16 @@ struct PortMap {
     bool usable = true;              // false: what stands where the folder should be cannot be read as one
     std::string problem;             // why not, while !usable
     std::vector<PortMapping> ports;  // by number, only those that exist
+    // What this resolution found amiss (a folder that cannot be made, an
+    // entry that cannot be added, a device without a free number), one line
+    // each, for the caller to tell the user. A resolution after it may find
+    // the same again: the caller says each once a run.
+    std::vector<std::string> warnings;
 };
 
 PortMap CurrentPortMap();
 
 // The path that opening "COMn" opens. Empty when port is outside 1..15 or
-// when the map has no COMn.
-std::string ResolvePortDevice(int port);
+// when the map has no COMn. The resolution's warnings are added to warnings
+// where it is given.
+std::string ResolvePortDevice(int port, std::vector<std::string>* warnings = nullptr);

@@ -93,7 +93,10 @@ private:
 bool Connect(CSerialLink& link, const FloorOptions& options)
 {
     UsePortPlace(PortPlaceFromEnvironment());
-    if (!link.Open(options.port, options.baud)) {
+    const bool opened = link.Open(options.port, options.baud);
+    for (const std::string& warning : link.PortMapWarnings())
+        std::fprintf(stderr, "floor_program: %s\n", warning.c_str());
+    if (!opened) {
         std::fprintf(stderr, "floor_program: %s\n", link.OpenFailure().c_str());
         return false;
     }

@@ -111,7 +111,10 @@ void Present(Floor& floor)
 bool ConnectBoard(CSerialLink& link, int port, int baud)
 {
     UsePortPlace(PortPlaceFromEnvironment());
-    if (!link.Open(port, baud)) {
+    const bool opened = link.Open(port, baud);
+    for (const std::string& warning : link.PortMapWarnings())
+        std::fprintf(stderr, "wayland_floor: %s\n", warning.c_str());
+    if (!opened) {
         std::fprintf(stderr, "wayland_floor: %s\n", link.OpenFailure().c_str());
         return false;
     }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -35,6 +36,16 @@ Entries EntriesOf(const std::string& folder)
             entries[port] = "";
     }
     return entries;
+}
+
+// The warnings as a caller's lines would show them, one a line.
+template <typename Texts>
+std::string Lines(const Texts& texts)
+{
+    std::string lines;
+    for (const std::string& text : texts)
+        lines += text + "\n";
+    return lines;
 }
 
 bool SameFile(const std::string& first, const std::string& second)
@@ -140,15 +151,16 @@ TEST_F(NewUserPorts, FolderThatCannotBeMadeGivesNumbersForThisRunAndSaysWhyOnce)
     const PortPlaceOverride place(PortPlaceFromEnvironment());
     ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ResolvePortDevice(1), m_devices.ByIdPath("usb-A"));
-    EXPECT_EQ(ResolvePortDevice(2), "");
+    std::vector<std::string> warnings;
+    EXPECT_EQ(ResolvePortDevice(1, &warnings), m_devices.ByIdPath("usb-A"));
+    EXPECT_EQ(ResolvePortDevice(2, &warnings), "");
     ASSERT_TRUE(m_devices.PlugIn("usb-B", Slave(1)));
-    EXPECT_EQ(ResolvePortDevice(2), m_devices.ByIdPath("usb-B"));
-    EXPECT_EQ(ResolvePortDevice(1), m_devices.ByIdPath("usb-A"));
+    EXPECT_EQ(ResolvePortDevice(2, &warnings), m_devices.ByIdPath("usb-B"));
+    EXPECT_EQ(ResolvePortDevice(1, &warnings), m_devices.ByIdPath("usb-A"));
     CSerialLink link;
     EXPECT_TRUE(link.Open(1, 19200));
-    const std::string told = ::testing::internal::GetCapturedStderr();
+    warnings.insert(warnings.end(), link.PortMapWarnings().begin(), link.PortMapWarnings().end());
+    const std::string told = Lines(warnings);
 
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     EXPECT_NE(told.find(notAFolder + "/ports"), std::string::npos) << told;
@@ -198,7 +210,7 @@ TEST_F(NewUserPorts, ProgramsStartedTogetherAgreeOnTheFolderThatWasMade)
                 char go;
                 (void)!read(start[0], &go, 1);  // all begin when the parent lets go
                 const PortMap map = CurrentPortMap();
-                const bool agreed = map.ports.size() == 1 && map.ports[0].port == 1 &&
+                const bool agreed = map.warnings.empty() && map.ports.size() == 1 && map.ports[0].port == 1 &&
                                     map.ports[0].entry == Folder() + "/COM1" &&
                                     map.ports[0].target == m_devices.ByIdPath("usb-A");
                 _exit(agreed ? 0 : 1);
@@ -250,10 +262,11 @@ TEST_F(UsersPortFolder, DeviceFindsNoFreeNumberAndIsToldOnce)
         ASSERT_TRUE(m_folder.LinkPort(port, "/dev/null"));
     ASSERT_TRUE(m_devices.PlugIn("usb-X", m_boards[0].SlavePath()));
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ResolvePortDevice(1), m_folder.EntryPath(1));
-    EXPECT_EQ(ResolvePortDevice(2), m_folder.EntryPath(2));
-    const std::string told = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> warnings;
+    EXPECT_EQ(ResolvePortDevice(1, &warnings), m_folder.EntryPath(1));
+    EXPECT_EQ(ResolvePortDevice(2, &warnings), m_folder.EntryPath(2));
+    // Each resolution finds it anew, in the same words, which the caller says once.
+    const std::string told = Lines(std::set<std::string>(warnings.begin(), warnings.end()));
 
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     EXPECT_NE(told.find(m_devices.ByIdPath("usb-X")), std::string::npos) << told;
