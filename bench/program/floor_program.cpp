@@ -92,7 +92,6 @@ private:
 
 bool Connect(CSerialLink& link, const FloorOptions& options)
 {
-    UsePortPlace(PortPlaceFromEnvironment());
     const bool opened = link.Open(options.port, options.baud);
     for (const std::string& warning : link.PortMapWarnings())
         std::fprintf(stderr, "floor_program: %s\n", warning.c_str());
@@ -119,6 +118,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: floor_program --baud B [--port N] [--present tick|HZ] [--size WxH] [--at X,Y]\n");
         return 2;
     }
+    UsePortPlace(PortPlaceFromEnvironment());
     CSerialLink link;
     if (!Connect(link, *options))
         return 1;

@@ -110,7 +110,6 @@ void Present(Floor& floor)
 
 bool ConnectBoard(CSerialLink& link, int port, int baud)
 {
-    UsePortPlace(PortPlaceFromEnvironment());
     const bool opened = link.Open(port, baud);
     for (const std::string& warning : link.PortMapWarnings())
         std::fprintf(stderr, "wayland_floor: %s\n", warning.c_str());
@@ -175,6 +174,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: wayland_floor --baud B [--port N]\n");
         return 2;
     }
+    UsePortPlace(PortPlaceFromEnvironment());
     CSerialLink link;
     if (!ConnectBoard(link, port, baud))
         return 1;
