@@ -1,10 +1,13 @@
 #include "app/StandardStreams.h"
 
+#include "base/TerminalReport.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -51,9 +54,6 @@ int FinishStandardOutput(int status)
     }
     if (!failed)
         return status;
-    if (error == 0)
-        std::fprintf(stderr, "%s: write error\n", program_invocation_short_name);
-    else
-        std::fprintf(stderr, "%s: write error: %s\n", program_invocation_short_name, std::strerror(error));
+    Report(error == 0 ? std::string("write error") : std::string("write error: ") + std::strerror(error));
     return 1;
 }

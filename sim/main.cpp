@@ -46,7 +46,7 @@ int FinishStandardOutput()
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::fclose(stdout) == 0)
         return 0;
-    std::fprintf(stderr, "zorvik-sim: write error: %s\n", std::strerror(errno));
+    Report(std::string("write error: ") + std::strerror(errno));
     return 1;
 }
 

@@ -1,10 +1,13 @@
-// The floor beside Ostrel2: the same work per tick with nothing drawn. It
+// The floor beside Ostrel2: the same work per tick and the least drawing. It
 // connects to the board as Ostrel2 does (identify, then channel 0), and every
-// 10 ms requests a sample, pauses 1 ms and reads what is waiting; it presents
-// a one-pixel change on a native window, once a tick or at a set rate, so
-// that what is left of Ostrel2's cost beside it is its drawing.
-// Usage: floor_program --baud B [--port N] [--present tick|HZ] [--size WxH] [--at X,Y]
+// 10 ms requests a sample, pauses 1 ms and reads what is waiting. Once a
+// tick or at a set rate it shows either Ostrel2's graph of the last 640
+// samples on a plain X window (--shows trace, the default: no toolkit, no
+// widgets), or a one-pixel change on a Qt native window (--shows pixel), the
+// least any program can send to change the screen.
+// Usage: floor_program --baud B [--port N] [--present tick|HZ] [--size WxH] [--at X,Y] [--shows trace|pixel]
 #include "OnePixelWindow.h"
+#include "TraceWindow.h"
 #include "framework/windows/Wnd.h"
 #include "link/BoardSession.h"
 #include "link/PortMap.h"
@@ -12,9 +15,12 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +39,7 @@ struct FloorOptions {
     int height = 300;
     int x = 64;
     int y = 64;
+    bool trace = true;  // the graph, else one pixel
 };
 
 bool ParseInt(std::string_view text, int& value)
@@ -58,6 +65,7 @@ std::optional<FloorOptions> ParseOptions(int argc, char** argv)
                             : name == "--present" ? value == "tick" || (ParseInt(value, options.presentHz) && options.presentHz > 0)
                             : name == "--size"    ? ParsePair(value, 'x', options.width, options.height)
                             : name == "--at"      ? ParsePair(value, ',', options.x, options.y)
+                            : name == "--shows"   ? (options.trace = value == "trace") || value == "pixel"
                                                   : false;
         if (!parsed)
             return std::nullopt;
@@ -108,20 +116,71 @@ bool Connect(CSerialLink& link, const FloorOptions& options)
     return true;
 }
 
+// Sleeps until the absolute time on the steady clock, however often woken.
+void SleepUntil(const timespec& when)
+{
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
+    }
+}
+
+void AddMs(timespec& t, int ms)
+{
+    t.tv_nsec += long(ms) * 1'000'000;
+    t.tv_sec += t.tv_nsec / 1'000'000'000;
+    t.tv_nsec %= 1'000'000'000;
+}
+
+// Ticks on a steady beat; those that fell due while busy are run once, as
+// Qt's timers do.
+int RunTrace(CSerialLink& link, const FloorOptions& options)
+{
+    TraceWindow window;
+    const char* failure = "";
+    if (!window.Open(options.x, options.y, options.width, options.height, failure)) {
+        std::fprintf(stderr, "floor_program: %s\n", failure);
+        return 1;
+    }
+    std::uint8_t history[TraceWindow::kHistoryLength] = {};
+    PresentPace pace(options.presentHz);
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (;;) {
+        AddMs(next, kTickMs);
+        SleepUntil(next);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        timespec missed = next;
+        AddMs(missed, kTickMs);
+        if (now.tv_sec > missed.tv_sec || (now.tv_sec == missed.tv_sec && now.tv_nsec >= missed.tv_nsec))
+            next = now;  // a whole tick late: the beat starts again from now
+        unsigned char sample = history[TraceWindow::kHistoryLength - 1];
+        BoardSession(link).RequestNewestSample(sample);
+        std::memmove(history, history + 1, sizeof history - 1);
+        history[TraceWindow::kHistoryLength - 1] = sample;
+        window.DrainEvents();
+        if (pace.Due(Clock::now()))
+            window.Show(history);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
     const std::optional<FloorOptions> options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: floor_program --baud B [--port N] [--present tick|HZ] [--size WxH] [--at X,Y]\n");
+        std::fprintf(stderr, "usage: floor_program --baud B [--port N] [--present tick|HZ] [--size WxH] [--at X,Y]"
+                             " [--shows trace|pixel]\n");
         return 2;
     }
     UsePortPlace(PortPlaceFromEnvironment());
     CSerialLink link;
     if (!Connect(link, *options))
         return 1;
+    if (options->trace)
+        return RunTrace(link, *options);
+
+    QApplication application(argc, argv);
 
     COnePixelWindow window;
     window.setWindowTitle(QStringLiteral("Ostrel2 floor"));

@@ -2,9 +2,11 @@
 // program (identify, channel 0, every 10 ms a sample requested and read),
 // and one changed pixel committed each time the compositor asks for a frame,
 // through wl_shm with no toolkit. Once a second it prints
-// "<monotonic ns> <frames presented so far>", counted from the compositor's
-// presentation feedback (wp_presentation), so a run's frames a second are
-// the difference of two lines.
+// "<monotonic ns> <frame callbacks> <presented> <discarded>", the counts so
+// far of frame callbacks done and of presentation feedback (wp_presentation),
+// so a run's frames a second are the difference of two lines. An output
+// that reports no presentation times (sway's headless one) discards every
+// feedback; the frame callbacks then count the frames it drew.
 // Usage: wayland_floor --baud B [--port N]
 #include "ShmBuffers.h"
 #include "link/BoardSession.h"
@@ -39,7 +41,9 @@ struct Floor {
     CShmBuffers* buffers = nullptr;
     bool configured = false;
     bool frameWanted = true;
-    long presented = 0;
+    long framesDone = 0;  // frame callbacks: the compositor drew a commit and asks for the next
+    long presented = 0;   // presentation feedback: the output showed it
+    long discarded = 0;
     int column = 0;
 };
 
@@ -80,13 +84,19 @@ void OnPresented(void* data, struct wp_presentation_feedback* feedback, uint32_t
     ++static_cast<Floor*>(data)->presented;
     wp_presentation_feedback_destroy(feedback);
 }
-void OnDiscarded(void*, struct wp_presentation_feedback* feedback) { wp_presentation_feedback_destroy(feedback); }
+void OnDiscarded(void* data, struct wp_presentation_feedback* feedback)
+{
+    ++static_cast<Floor*>(data)->discarded;
+    wp_presentation_feedback_destroy(feedback);
+}
 const wp_presentation_feedback_listener kFeedback{OnSyncOutput, OnPresented, OnDiscarded};
 
 void OnFrame(void* data, wl_callback* callback, uint32_t)
 {
     wl_callback_destroy(callback);
-    static_cast<Floor*>(data)->frameWanted = true;
+    auto* floor = static_cast<Floor*>(data);
+    floor->frameWanted = true;
+    ++floor->framesDone;
 }
 const wl_callback_listener kFrame{OnFrame};
 
@@ -137,9 +147,10 @@ bool ParseArguments(int argc, char** argv, int& port, int& baud)
     return argc % 2 == 1 && baud > 0;
 }
 
+// Rounded up, so that the wait never ends just before the tick and spins.
 int MillisecondsUntil(Clock::time_point when)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -218,7 +229,8 @@ int main(int argc, char** argv)
                 nextTick = Clock::now() + kTick;  // never a burst after a stall
         }
         if (Clock::now() >= nextReport) {
-            std::printf("%lld %ld\n", static_cast<long long>(Clock::now().time_since_epoch().count()), floor.presented);
+            std::printf("%lld %ld %ld %ld\n", static_cast<long long>(Clock::now().time_since_epoch().count()),
+                        floor.framesDone, floor.presented, floor.discarded);
             std::fflush(stdout);
             nextReport += std::chrono::seconds(1);
         }

@@ -1,5 +1,7 @@
 #include "framework/app/WinMain.h"
 
+#include "base/TerminalReport.h"
+
 #include "framework/app/FontDatabaseWarmup_p.h"
 #include "framework/app/GuiStart_p.h"
 #include "framework/app/PlatformRooms_p.h"
@@ -11,8 +13,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -61,9 +61,7 @@ void ApplyVersionResource()
 void SayWhyNoWindow(const CWinApp& app)
 {
     const std::string& reason = app.GetNoWindowReason();
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                 reason.empty() ? "start-up ended without a window" : reason.c_str());
-    std::fflush(stderr);
+    Report(reason.empty() ? "start-up ended without a window" : reason);
 }
 
 }  // namespace

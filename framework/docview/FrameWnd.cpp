@@ -2,6 +2,7 @@
 
 #include "framework/core/Resources.h"
 #include "framework/docview/Document.h"
+#include "framework/docview/MenuBarStyle_p.h"
 #include "framework/docview/View.h"
 #include "framework/docview/WinApp.h"
 #include "framework/windows/Accelerators_p.h"
@@ -141,6 +142,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     cs.cy = 480;
     if (!PreCreateWindow(cs))
         return FALSE;
+    AfxPrepareMenuBars();
     auto* peer = new WndPeerOf<QMainWindow>(this, pParentWnd ? pParentWnd->GetPeer() : nullptr);
     peer->setWindowFlag(Qt::Window);
     AttachPeer(peer, pParentWnd);

@@ -4,6 +4,15 @@
 
 #include <utility>
 
+namespace {
+bool g_bPaintingInFrame = false;
+}
+
+bool PaintPacer::PaintingInFrame()
+{
+    return g_bPaintingInFrame;
+}
+
 PaintPacer::PaintPacer(QWidget& window, std::unique_ptr<FrameClock> frames)
     : m_window(window), m_frames(std::move(frames))
 {
@@ -25,8 +34,11 @@ void PaintPacer::PaintInFrame()
     const QRegion dirty = std::exchange(m_dirty, QRegion());
     if (dirty.isEmpty() || !m_window.isVisible())
         return;  // painted meanwhile, or to be painted when shown
-    if (m_bAsking)
+    if (m_bAsking) {
         m_window.update(dirty);
-    else
-        m_window.repaint(dirty);
+        return;
+    }
+    g_bPaintingInFrame = true;
+    m_window.repaint(dirty);
+    g_bPaintingInFrame = false;
 }

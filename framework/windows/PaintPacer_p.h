@@ -18,6 +18,9 @@ public:
     void Invalidate(const QRect* rect);
     // A paint of the window starts: it answers whatever was waiting.
     void Painting() { m_dirty = QRegion(); }
+    // True while a window is painted in a frame its screen gave, when what
+    // it presents needs no pacing of its own.
+    static bool PaintingInFrame();
 
 private:
     void PaintInFrame();

@@ -78,6 +78,14 @@ void PresentPacer::Queue()
     });
 }
 
+void PresentPacer::PresentNow()
+{
+    m_lastShown = m_clock.Now();
+    m_bQueued = false;
+    m_bShownOnce = true;
+    m_present();
+}
+
 // Kept to the refresh's own beat, so that a timer that wakes a little late,
 // or a picture that comes just after a refresh, does not slow the frames
 // down: the refresh that began at due counts as the one shown in, unless it

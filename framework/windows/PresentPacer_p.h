@@ -31,6 +31,9 @@ public:
     // A new picture is ready: shown now when a refresh has passed since the
     // last one shown, else at the next refresh.
     void Queue();
+    // A picture painted in a frame the screen gave: the frame was the pacing,
+    // so it is shown now, in place of any waiting, and the beat taken from it.
+    void PresentNow();
     bool HasQueued() const { return m_bQueued; }
 
 private:

@@ -137,7 +137,10 @@ TEST_F(ConsoleTest, FlagsThatOpenNoWindowSayWhyInOneLineAndEndWithStatusOne)
     const std::string runtime = m_scratch.path() + "/runtime";  // else Qt says it had to choose one
     ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
     for (const auto& c : cases) {
-        const Outcome outcome = Run({c.flag}, {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime});
+        // Qt is started and ended here: what its libraries keep is no finding.
+        const Outcome outcome = Run({c.flag}, {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime,
+                                               "LSAN_OPTIONS=suppressions=" OSTREL2_LSAN_SUPPRESSIONS
+                                               ":print_suppressions=0"});
         EXPECT_EQ(outcome.status, 1) << c.flag << ":\n" << outcome.output;
         EXPECT_EQ(LinesOf(outcome.output), std::vector<std::string>{c.reason}) << c.flag;
     }

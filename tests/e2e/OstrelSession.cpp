@@ -1,5 +1,6 @@
 #include "OstrelSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -65,15 +66,20 @@ ChildLaunch COstrelSession::LaunchFor(const std::string& portFolder, const RunAs
     const std::string suppressions =
         user.leakSuppressions.empty() ? std::string(OSTREL2_LSAN_SUPPRESSIONS) : user.leakSuppressions;
     const std::string devices = m_devices.empty() ? home + "/no-devices" : m_devices;
+    const std::vector<std::string> display = m_desktop.ClientEnvironment();
+    // libwayland-client keeps no frame pointers: only a full unwind reaches
+    // the Qt frames that the suppressions name.
+    const bool wayland = std::any_of(display.begin(), display.end(),
+                                     [](const std::string& v) { return v.rfind("WAYLAND_DISPLAY=", 0) == 0; });
     ChildLaunch launch;
     launch.argv = {program};
     launch.environment = {"OSTREL2_PORTS=" + portFolder, "OSTREL2_DEVICES=" + devices,
                         "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                         "XDG_RUNTIME_DIR=" + home + "/runtime",
                         // What X, D-Bus and Qt keep for the life of a process is no leak of the program's.
-                        "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0",
+                        "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0" +
+                            (wayland ? ":fast_unwind_on_malloc=0" : ""),
                         "ASAN_OPTIONS=detect_leaks=1"};
-    const std::vector<std::string> display = m_desktop.ClientEnvironment();
     launch.environment.insert(launch.environment.end(), display.begin(), display.end());
     launch.uid = user.uid;
     launch.gid = user.gid;

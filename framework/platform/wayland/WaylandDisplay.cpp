@@ -1,5 +1,7 @@
 #include "framework/platform/wayland/WaylandDisplay_p.h"
 
+#include "base/TerminalReport.h"
+
 #include <wayland-client-core.h>
 
 #include <cerrno>
@@ -10,19 +12,19 @@
 
 namespace {
 
-// What the library says while the display is asked, kept instead of printed;
-// at other times it goes to standard error as the library's own handler does.
+// What the library says while the display is asked, kept instead of said;
+// at other times it is one of the program's lines on the terminal.
 std::string* g_heard = nullptr;
+
+std::string Trimmed(std::string text);
 
 void OnLibraryMessage(const char* format, va_list args)
 {
-    if (!g_heard) {
-        std::vfprintf(stderr, format, args);
-        return;
-    }
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
-    if (g_heard->empty())
+    if (!g_heard)
+        Report(Trimmed(text));
+    else if (g_heard->empty())
         *g_heard = text;
 }
 

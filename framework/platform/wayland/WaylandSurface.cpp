@@ -145,7 +145,7 @@ struct WaylandSurface::Buffer {
     std::size_t bytes = 0;
     int width = 0, height = 0;
     bool busy = false;  // the compositor has not released it
-    PixelBox stale;     // the view's pixels that have changed since it was written
+    PixelBox stale;     // the view's pixels (in its own) that changed since it was written
 
     ~Buffer()
     {
@@ -204,7 +204,6 @@ std::unique_ptr<WaylandSurface::Buffer> MakeBuffer(wl_shm* shm, int width, int h
     b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
-    b->stale = PixelBox{0, 0, width, height};
     return b;
 }
 
@@ -414,6 +413,7 @@ WaylandSurface::Buffer* WaylandSurface::FreeBuffer()
     }
     static const wl_buffer_listener listener{&Buffer::Released};
     buffer->owner = this;
+    buffer->stale = PixelBox{0, 0, m_nWidth, m_nHeight};  // written whole the first time
     wl_buffer_add_listener(buffer->buffer, &listener, buffer.get());
     m_buffers.push_back(std::move(buffer));
     return m_buffers.back().get();

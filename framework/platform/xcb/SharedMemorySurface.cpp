@@ -2,6 +2,7 @@
 
 #include "framework/platform/xcb/XcbConnection_p.h"
 #include "framework/windows/LoggingCategories_p.h"
+#include "framework/windows/PaintPacer_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -476,7 +477,10 @@ void SharedMemorySurface::QueueRows(int x, int y, int w, int h, bool bPictureRow
     m_bQueuedPictureRows = (m_queued.IsEmpty() || m_bQueuedPictureRows) && bPictureRows;
     const PixelBox box{x, y, w, h};
     m_queued = m_queued.IsEmpty() ? box : Union(m_queued, box);
-    m_pacer.Queue();
+    if (PaintPacer::PaintingInFrame())
+        m_pacer.PresentNow();
+    else
+        m_pacer.Queue();
 }
 
 // Only what differs from what the window shows is put: the rows where the

@@ -1,6 +1,7 @@
 // The command line: what each form asks for, and what start-up then does.
 #include "TestShell.h"
 
+#include "base/TerminalReport.h"
 #include "framework/app/WinMain.h"
 
 #include <QTemporaryDir>
@@ -230,7 +231,7 @@ TEST_P(StartUpWithoutAWindow, SaysWhyInOneLineAndEndsWithStatusOne)
     const size_t at = reason.find("MISSING");
     if (at != std::string::npos)
         reason.replace(at, 7, folder.filePath("missing.txt").toStdString());
-    EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + reason + "\n");
+    EXPECT_EQ(said, ReportLine(reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(

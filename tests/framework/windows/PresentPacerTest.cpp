@@ -99,4 +99,26 @@ INSTANTIATE_TEST_SUITE_P(
                     PaceCase{"TicksOf10msAt30Hz", 10ms, 33'333'333ns, 0ns, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A picture painted in a frame the screen gave is shown at once, even where
+// the beat says the refresh is not over, in place of the one waiting; the
+// next one queued waits a refresh from it.
+TEST(Pacing, APicturePaintedInAFrameIsShownAtOnceAndSetsTheBeat)
+{
+    FakeRefreshClock clock(16ms);
+    std::vector<Time> shown;
+    PresentPacer pacer(clock, [&] { shown.push_back(clock.Now()); });
+    const Time start = clock.Now();
+    pacer.Queue();  // shown at once: the first
+    clock.RunUntil(start + 5ms);
+    pacer.Queue();  // waits for start + 16 ms
+    ASSERT_TRUE(pacer.HasQueued());
+    clock.RunUntil(start + 15ms);
+    pacer.PresentNow();
+    EXPECT_FALSE(pacer.HasQueued());
+    clock.RunUntil(start + 20ms);
+    pacer.Queue();
+    clock.RunUntil(start + 60ms);
+    EXPECT_EQ(shown, (std::vector<Time>{start, start + 15ms, start + 31ms}));
+}
+
 }  // namespace
