@@ -74,6 +74,8 @@ std::string LineOf(const PortMapping& mapping)
 int ListPorts(std::ostream& out, std::ostream& err)
 {
     const PortMap map = CurrentPortMap();
+    for (const std::string& warning : map.warnings)
+        ReportOnce(warning);
     if (!map.usable) {
         err << ReportLine("the port folder " + map.folder + " cannot be read (" + map.problem +
                           "), so no COM port is numbered");

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <linux/serial.h>
 #include <optional>
@@ -53,25 +51,9 @@ std::optional<int> UartTypeFromDriver(const std::string& path)
 
 namespace DeviceTree {
 
-std::string Root()
+std::string BuiltInPortPath(const std::string& root, int index)
 {
-    const char* root = std::getenv("OSTREL2_DEVICES");
-    if (!root || !*root)
-        return "/dev";
-    // The paths below it go into the port folder's links, which are read
-    // against the port folder: a relative root would lead nowhere there.
-    std::error_code error;
-    std::string absolute = std::filesystem::absolute(root, error).lexically_normal().string();
-    if (error)
-        return root;
-    while (absolute.size() > 1 && absolute.back() == '/')
-        absolute.pop_back();
-    return absolute;
-}
-
-std::string BuiltInPortPath(int index)
-{
-    return Root() + "/ttyS" + std::to_string(index);
+    return root + "/ttyS" + std::to_string(index);
 }
 
 bool IsUart(const std::string& path)
@@ -82,9 +64,9 @@ bool IsUart(const std::string& path)
     return type && *type != kPortUnknown;
 }
 
-std::vector<std::string> ByIdDevices()
+std::vector<std::string> ByIdDevices(const std::string& root)
 {
-    const std::string folder = Root() + "/serial/by-id";
+    const std::string folder = root + "/serial/by-id";
     std::vector<std::string> devices;
     DIR* listing = opendir(folder.c_str());
     if (!listing)

@@ -3,16 +3,12 @@
 #include <string>
 #include <vector>
 
-// The serial devices that COM numbers are given to. $OSTREL2_DEVICES names
-// the folder that stands for /dev, so that a private tree of links can stand
-// in for the machine's devices.
+// The serial devices that COM numbers are given to, under root: /dev, or
+// the folder that stands for it.
 namespace DeviceTree {
 
-// $OSTREL2_DEVICES, else /dev.
-std::string Root();
-
 // <root>/ttyS<index>: the machine's built-in serial ports, 0 to 3 counted.
-std::string BuiltInPortPath(int index);
+std::string BuiltInPortPath(const std::string& root, int index);
 
 // Whether the driver behind path reports a UART (a type other than
 // PORT_UNKNOWN). Asks sysfs first, so that no line of a board attached there
@@ -21,6 +17,6 @@ bool IsUart(const std::string& path);
 
 // The links under <root>/serial/by-id/, sorted by name. Their names come
 // from the device itself and survive unplugging and other devices.
-std::vector<std::string> ByIdDevices();
+std::vector<std::string> ByIdDevices(const std::string& root);
 
 }  // namespace DeviceTree

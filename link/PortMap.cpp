@@ -2,14 +2,12 @@
 
 #include "link/DeviceTree.h"
 #include "link/PortEntries.h"
-#include "base/TerminalReport.h"
-#include "base/UserFolders.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,10 +18,12 @@ using PortEntries::kHighestPort;
 using PortEntries::kLowestPort;
 constexpr int kBuiltInPorts = 4;  // ttyS0 to ttyS3
 
-std::string EnvironmentValue(const char* name)
+std::mutex g_placeLock;
+
+PortPlace& PlaceInUse()
 {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
+    static PortPlace place;
+    return place;
 }
 
 enum class FolderState { Missing, Directory, Unusable };
@@ -83,9 +83,11 @@ bool SameFile(const std::string& first, const std::string& second)
 // The state of the whole map while one resolution works on it.
 struct MapState {
     std::string folder;
+    std::string devices;
     bool inFolder = false;  // the folder exists, so its entries count
     PortEntries::Listing entries;
     RunOnlyNumbers* runOnly = nullptr;
+    std::vector<std::string> warnings;
 
     bool Holds(int port) const { return entries[port].has_value() || !runOnly->targets[port].empty(); }
 
@@ -112,11 +114,11 @@ struct MapState {
     }
 };
 
-std::vector<std::pair<int, std::string>> BuiltInUarts()
+std::vector<std::pair<int, std::string>> BuiltInUarts(const std::string& devices)
 {
     std::vector<std::pair<int, std::string>> uarts;
     for (int index = 0; index < kBuiltInPorts; ++index) {
-        const std::string path = DeviceTree::BuiltInPortPath(index);
+        const std::string path = DeviceTree::BuiltInPortPath(devices, index);
         if (DeviceTree::IsUart(path))
             uarts.emplace_back(index + 1, path);
     }
@@ -129,7 +131,7 @@ void MakeFolderOnce(MapState& state)
 {
     if (state.runOnly->folderRefused)
         return;
-    const std::vector<std::pair<int, std::string>> uarts = BuiltInUarts();
+    const std::vector<std::pair<int, std::string>> uarts = BuiltInUarts(state.devices);
     std::string why;
     if (!state.folder.empty() && PortEntries::MakeFolder(state.folder, uarts, why)) {
         state.inFolder = true;
@@ -137,7 +139,8 @@ void MakeFolderOnce(MapState& state)
     }
     if (state.folder.empty())
         why = "neither OSTREL2_PORTS nor a home folder names it";
-    ReportOnce("cannot make the port folder " + state.folder + " (" + why + "); COM numbers hold for this run only");
+    state.warnings.push_back("cannot make the port folder " + state.folder + " (" + why +
+                             "); COM numbers hold for this run only");
     state.runOnly->folderRefused = true;
     for (const auto& [port, path] : uarts)
         state.runOnly->targets[port] = path;
@@ -152,7 +155,7 @@ void GiveNumber(MapState& state, const std::string& device)
             return;
         const int port = state.LowestFree();
         if (port == 0) {
-            ReportOnce("no COM number is free for " + device + "; COM1 to COM15 are all taken");
+            state.warnings.push_back("no COM number is free for " + device + "; COM1 to COM15 are all taken");
             return;
         }
         if (!state.inFolder) {
@@ -168,8 +171,8 @@ void GiveNumber(MapState& state, const std::string& device)
             state.entries = PortEntries::Read(state.folder);
             break;
         case PortEntries::AddResult::Failed:
-            ReportOnce("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device + " (" + why +
-                     "); it is COM" + std::to_string(port) + " for this run only");
+            state.warnings.push_back("cannot add " + PortEntries::EntryPath(state.folder, port) + " for " + device +
+                                     " (" + why + "); it is COM" + std::to_string(port) + " for this run only");
             state.runOnly->targets[port] = device;
             return;
         }
@@ -188,24 +191,26 @@ PortMapping MappingOf(const MapState& state, int port)
 
 }  // namespace
 
-// An empty result means there is no folder to look in at all.
-std::string PortFolderPath()
+void UsePortPlace(PortPlace place)
 {
-    const std::string folder = EnvironmentValue("OSTREL2_PORTS");
-    if (!folder.empty())
-        return folder;
-    const std::string config = ConfigFolder();
-    if (config.empty())
-        return std::string();
-    return config + "/ostrel2/ports";
+    const std::lock_guard<std::mutex> hold(g_placeLock);
+    PlaceInUse() = std::move(place);
+}
+
+PortPlace PortPlaceInUse()
+{
+    const std::lock_guard<std::mutex> hold(g_placeLock);
+    return PlaceInUse();
 }
 
 PortMap CurrentPortMap()
 {
     PortMap map;
+    const PortPlace place = PortPlaceInUse();
     MapState state;
-    state.folder = map.folder = PortFolderPath();
-    state.runOnly = &RunOnlyNumbersFor(state.folder, DeviceTree::Root());
+    state.folder = map.folder = place.folder;
+    state.devices = place.devices;
+    state.runOnly = &RunOnlyNumbersFor(state.folder, state.devices);
     switch (ExamineFolder(state.folder, map.problem)) {
     case FolderState::Unusable:
         map.usable = false;
@@ -219,20 +224,24 @@ PortMap CurrentPortMap()
     }
     if (state.inFolder)
         state.entries = PortEntries::Read(state.folder);
-    for (const std::string& device : DeviceTree::ByIdDevices())
+    for (const std::string& device : DeviceTree::ByIdDevices(state.devices))
         GiveNumber(state, device);
     for (int port = kLowestPort; port <= kHighestPort; ++port) {
         if (state.Holds(port))
             map.ports.push_back(MappingOf(state, port));
     }
+    map.warnings = std::move(state.warnings);
     return map;
 }
 
-std::string ResolvePortDevice(int port)
+std::string ResolvePortDevice(int port, std::vector<std::string>* warnings)
 {
     if (port < kLowestPort || port > kHighestPort)
         return std::string();
-    for (const PortMapping& mapping : CurrentPortMap().ports) {
+    PortMap map = CurrentPortMap();
+    if (warnings)
+        warnings->insert(warnings->end(), map.warnings.begin(), map.warnings.end());
+    for (const PortMapping& mapping : map.ports) {
         if (mapping.port == port)
             return mapping.path;
     }

@@ -39,7 +39,8 @@ bool CSerialLink::Open(int port, int baudRate)
 {
     if (m_isOpen)
         return true;
-    const std::string device = ResolvePortDevice(port);
+    m_portMapWarnings.clear();
+    const std::string device = ResolvePortDevice(port, &m_portMapWarnings);
     if (device.empty())
         return Refuse(OpenFailure::NoPort(port));
     const int fd = PortDevice::OpenTerminal(device);
@@ -74,6 +75,11 @@ bool CSerialLink::Open(int port, int baudRate)
 const std::string& CSerialLink::OpenFailure() const
 {
     return m_openFailure;
+}
+
+const std::vector<std::string>& CSerialLink::PortMapWarnings() const
+{
+    return m_portMapWarnings;
 }
 
 bool CSerialLink::Refuse(std::string reason)

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <string>
 #include <termios.h>
+#include <vector>
 
 // The application's only access to the serial port: one port at a time, at
 // one baud rate, with every wait bounded (1000 ms per byte written, 2000 ms
@@ -23,6 +24,9 @@ public:
     // Why the last Open failed, in one line that names the port's entry and
     // device; empty after an Open that succeeded.
     const std::string& OpenFailure() const;
+    // What the last Open found amiss in the port map, whether or not it
+    // opened the port: lines for the caller to tell the user.
+    const std::vector<std::string>& PortMapWarnings() const;
     // true, whether or not the link was open.
     bool Close();
     bool IsOpen() const;
@@ -44,4 +48,5 @@ private:
     termios m_lineFound;        // the port's settings before Open, put back by Close
     LowLatency::Found m_latencyFound;  // the driver's latency flag before Open, put back by Close
     std::string m_openFailure;  // why the last Open failed
+    std::vector<std::string> m_portMapWarnings;  // what the last Open's resolution found amiss
 };

@@ -30,7 +30,11 @@ void COstrel2View::OnConnect()
 
     const int port = dlg.m_nPortIndex + 1;
     const int baudRate = kBaudRates[dlg.m_nBaudIndex];
-    if (!m_link.Open(port, baudRate)) {
+    const bool opened = m_link.Open(port, baudRate);
+    // Found anew on every Connect, so said once a run.
+    for (const std::string& warning : m_link.PortMapWarnings())
+        ReportOnce(warning);
+    if (!opened) {
         // The box keeps its fixed text and gives the reason below it, for a
         // user started from the desktop's menu, whose terminal is the journal.
         Report("cannot open port COM" + std::to_string(port) + ": " + m_link.OpenFailure());

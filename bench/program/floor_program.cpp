@@ -10,6 +10,7 @@
 #include "TraceWindow.h"
 #include "framework/windows/Wnd.h"
 #include "link/BoardSession.h"
+#include "link/PortMap.h"
 #include "link/SerialLink.h"
 
 #include <QApplication>
@@ -99,7 +100,10 @@ private:
 
 bool Connect(CSerialLink& link, const FloorOptions& options)
 {
-    if (!link.Open(options.port, options.baud)) {
+    const bool opened = link.Open(options.port, options.baud);
+    for (const std::string& warning : link.PortMapWarnings())
+        std::fprintf(stderr, "floor_program: %s\n", warning.c_str());
+    if (!opened) {
         std::fprintf(stderr, "floor_program: %s\n", link.OpenFailure().c_str());
         return false;
     }
@@ -169,6 +173,7 @@ int main(int argc, char** argv)
                              " [--shows trace|pixel]\n");
         return 2;
     }
+    UsePortPlace(PortPlaceFromEnvironment());
     CSerialLink link;
     if (!Connect(link, *options))
         return 1;

@@ -10,6 +10,7 @@
 // Usage: wayland_floor --baud B [--port N]
 #include "ShmBuffers.h"
 #include "link/BoardSession.h"
+#include "link/PortMap.h"
 #include "link/SerialLink.h"
 
 #include "presentation-time-client-protocol.h"
@@ -119,7 +120,10 @@ void Present(Floor& floor)
 
 bool ConnectBoard(CSerialLink& link, int port, int baud)
 {
-    if (!link.Open(port, baud)) {
+    const bool opened = link.Open(port, baud);
+    for (const std::string& warning : link.PortMapWarnings())
+        std::fprintf(stderr, "wayland_floor: %s\n", warning.c_str());
+    if (!opened) {
         std::fprintf(stderr, "wayland_floor: %s\n", link.OpenFailure().c_str());
         return false;
     }
@@ -181,6 +185,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: wayland_floor --baud B [--port N]\n");
         return 2;
     }
+    UsePortPlace(PortPlaceFromEnvironment());
     CSerialLink link;
     if (!ConnectBoard(link, port, baud))
         return 1;

@@ -207,6 +207,23 @@ TEST_F(ConsoleTest, PortsListsANewUsersBoardAsComOneAndKeepsItWhenAnotherComes)
     EXPECT_EQ(lines[1].rfind("COM2  " + PortFolder() + "/COM2 -> " + other + " (", 0), 0u) << lines[1];
 }
 
+// A home whose configuration folder is a file: the numbers hold for this
+// run, and one line says why before the list.
+TEST_F(ConsoleTest, PortsWhereTheFolderCannotBeMadeSaysWhyAndListsTheNumbersOfThisRun)
+{
+    std::ofstream(Home() + "/.config") << "a file where the configuration folder would be\n";
+    const std::string board = m_devices.ByIdPath("usb-Zorvik_Board_0001-if00");
+    ASSERT_TRUE(m_board.StartAt(board, m_scratch.path() + "/board.log", {}));
+
+    const Outcome outcome = Run({"--ports"});
+    EXPECT_EQ(outcome.status, 0);
+    const std::vector<std::string> lines = LinesOf(outcome.output);
+    ASSERT_EQ(lines.size(), 2u) << outcome.output;
+    EXPECT_EQ(lines[0].rfind("ostrel2: cannot make the port folder " + PortFolder() + " (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("COM numbers hold for this run only"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("COM1  (for this run only) -> " + board + " (", 0), 0u) << lines[1];
+}
+
 TEST_F(ConsoleTest, PortsTellsAUserOutsideTheDeviceGroupHowToGetIn)
 {
     RunAs nobody;

@@ -1,6 +1,7 @@
 // Told to end by a signal while sampling, the program ends as Exit ends it.
 #include "E2eFixture.h"
 #include "EnvironmentOverride.h"
+#include "PortPlaceOverride.h"
 
 #include "framework/core/Profile_p.h"
 #include "link/SerialLink.h"
@@ -68,6 +69,7 @@ protected:
     bool NextProgramOpensThePort()
     {
         const EnvironmentOverride ports("OSTREL2_PORTS", m_ports.path());
+        const PortPlaceOverride place(PortPlaceFromEnvironment());
         CSerialLink link;
         return link.Open(1, 19200);
     }

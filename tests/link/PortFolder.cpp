@@ -7,8 +7,7 @@
 #include <unistd.h>
 
 PortFolder::PortFolder()
-    : m_folder(), m_variable("OSTREL2_PORTS", m_folder.path()), m_devices(),
-      m_devicesVariable("OSTREL2_DEVICES", m_devices.path())
+    : m_folder(), m_devices(), m_place(m_folder.path(), m_devices.path())
 {
 }
 

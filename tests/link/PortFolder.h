@@ -1,13 +1,13 @@
 #pragma once
 
-#include "EnvironmentOverride.h"
+#include "PortPlaceOverride.h"
 #include "TempFolder.h"
 
 #include <string>
 
-// A port folder of the test's own, named by OSTREL2_PORTS while it lives,
-// beside an empty device tree (OSTREL2_DEVICES), so that the machine's own
-// serial devices never join the test's map.
+// A port folder of the test's own, the link's port folder while it lives,
+// beside an empty device tree, so that the machine's own serial devices never
+// join the test's map.
 class PortFolder {
 public:
     PortFolder();
@@ -21,7 +21,6 @@ public:
 
 private:
     TempFolder m_folder;
-    EnvironmentOverride m_variable;
     TempFolder m_devices;
-    EnvironmentOverride m_devicesVariable;
+    PortPlaceOverride m_place;
 };

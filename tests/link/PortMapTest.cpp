@@ -1,5 +1,6 @@
 #include "link/PortMap.h"
 
+#include "EnvironmentOverride.h"
 #include "PortFolder.h"
 
 #include <filesystem>
@@ -60,6 +61,7 @@ protected:
     EnvironmentOverride m_configVariable {"XDG_CONFIG_HOME", std::nullopt};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
     EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.path()};
+    PortPlaceOverride m_place {PortPlaceFromEnvironment()};
 };
 
 TEST_F(NoPortFolder, MachineWithoutSerialDevicesHasNoPortsButGetsItsFolder)
@@ -73,6 +75,7 @@ TEST_F(NoPortFolder, NamedFolderThatDoesNotExistIsMade)
 {
     const std::string named = m_home.path() + "/no-such-folder/ports";
     EnvironmentOverride missing("OSTREL2_PORTS", named);
+    const PortPlaceOverride place(PortPlaceFromEnvironment());
     EXPECT_EQ(ResolvePortDevice(3), "");
     EXPECT_TRUE(std::filesystem::is_directory(named));
     EXPECT_FALSE(std::filesystem::exists(m_home.path() + "/.config/ostrel2/ports"));
@@ -96,7 +99,8 @@ TEST_F(NoPortFolder, ConfigurationFolderTheDesktopNamesHoldsTheMap)
          {std::pair<std::string, std::string>{config, config + "/ostrel2/ports"},
           {"relative/config", m_home.path() + "/.config/ostrel2/ports"}}) {
         EnvironmentOverride variable("XDG_CONFIG_HOME", named);
-        EXPECT_EQ(PortFolderPath(), folder) << named;
+        const PortPlaceOverride place(PortPlaceFromEnvironment());
+        EXPECT_EQ(PortPlaceInUse().folder, folder) << named;
         EXPECT_EQ(ResolvePortDevice(1), "") << named;
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << named;
     }
@@ -106,6 +110,8 @@ TEST_F(NoPortFolder, NamedFolderTakesPrecedenceOverHomeConfiguration)
 {
     ASSERT_TRUE(std::filesystem::create_directories(m_home.path() + "/.config/ostrel2/ports"));
     PortFolder named;
+    EnvironmentOverride variable("OSTREL2_PORTS", named.Path());
+    const PortPlaceOverride place(PortPlaceFromEnvironment());
     ASSERT_TRUE(named.LinkPort(2, "/dev/null"));
     EXPECT_EQ(ResolvePortDevice(2), named.EntryPath(2));
 }
@@ -115,6 +121,7 @@ TEST_F(NoPortFolder, FileStandingWhereTheFolderShouldBeMapsNoPort)
     const std::string notAFolder = m_home.path() + "/ports-file";
     ASSERT_EQ(symlink("/dev/null", notAFolder.c_str()), 0);
     EnvironmentOverride variable("OSTREL2_PORTS", notAFolder);
+    const PortPlaceOverride place(PortPlaceFromEnvironment());
     EXPECT_EQ(ResolvePortDevice(1), "");
 }
 
@@ -131,7 +138,7 @@ TEST(PortFolderWithoutHome, IsInTheHomeThatThePasswordDatabaseNames)
     for (const std::optional<std::string>& home :
          {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("relative/home")}) {
         EnvironmentOverride variable("HOME", home);
-        EXPECT_EQ(PortFolderPath(), expected) << "HOME " << (home ? "\"" + *home + "\"" : "unset");
+        EXPECT_EQ(PortPlaceFromEnvironment().folder, expected) << "HOME " << (home ? "\"" + *home + "\"" : "unset");
     }
 }
 

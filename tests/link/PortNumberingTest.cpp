@@ -2,6 +2,7 @@
 #include "link/PortMap.h"
 #include "link/SerialLink.h"
 
+#include "EnvironmentOverride.h"
 #include "PortFolder.h"
 #include "PrivateDeviceTree.h"
 #include "PtyPeer.h"
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -34,6 +36,16 @@ Entries EntriesOf(const std::string& folder)
             entries[port] = "";
     }
     return entries;
+}
+
+// The warnings as a caller's lines would show them, one a line.
+template <typename Texts>
+std::string Lines(const Texts& texts)
+{
+    std::string lines;
+    for (const std::string& text : texts)
+        lines += text + "\n";
+    return lines;
 }
 
 bool SameFile(const std::string& first, const std::string& second)
@@ -63,6 +75,7 @@ protected:
     EnvironmentOverride m_configVariable {"XDG_CONFIG_HOME", std::nullopt};
     EnvironmentOverride m_portsVariable {"OSTREL2_PORTS", std::nullopt};
     EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
+    PortPlaceOverride m_place {PortPlaceFromEnvironment()};
     PtyPeer m_boards[3];
 };
 
@@ -135,17 +148,19 @@ TEST_F(NewUserPorts, FolderThatCannotBeMadeGivesNumbersForThisRunAndSaysWhyOnce)
     const std::string notAFolder = m_home.path() + "/config-file";
     std::ofstream(notAFolder) << "a file where a folder would have to be\n";
     EnvironmentOverride unmakeable("OSTREL2_PORTS", notAFolder + "/ports");
+    const PortPlaceOverride place(PortPlaceFromEnvironment());
     ASSERT_TRUE(m_devices.PlugIn("usb-A", Slave(0)));
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ResolvePortDevice(1), m_devices.ByIdPath("usb-A"));
-    EXPECT_EQ(ResolvePortDevice(2), "");
+    std::vector<std::string> warnings;
+    EXPECT_EQ(ResolvePortDevice(1, &warnings), m_devices.ByIdPath("usb-A"));
+    EXPECT_EQ(ResolvePortDevice(2, &warnings), "");
     ASSERT_TRUE(m_devices.PlugIn("usb-B", Slave(1)));
-    EXPECT_EQ(ResolvePortDevice(2), m_devices.ByIdPath("usb-B"));
-    EXPECT_EQ(ResolvePortDevice(1), m_devices.ByIdPath("usb-A"));
+    EXPECT_EQ(ResolvePortDevice(2, &warnings), m_devices.ByIdPath("usb-B"));
+    EXPECT_EQ(ResolvePortDevice(1, &warnings), m_devices.ByIdPath("usb-A"));
     CSerialLink link;
     EXPECT_TRUE(link.Open(1, 19200));
-    const std::string told = ::testing::internal::GetCapturedStderr();
+    warnings.insert(warnings.end(), link.PortMapWarnings().begin(), link.PortMapWarnings().end());
+    const std::string told = Lines(warnings);
 
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     EXPECT_NE(told.find(notAFolder + "/ports"), std::string::npos) << told;
@@ -162,6 +177,7 @@ TEST_F(NewUserPorts, RelativeDeviceTreeIsTakenFromTheWorkingFolder)
     const std::filesystem::path started = std::filesystem::current_path();
     std::filesystem::current_path(tree.parent_path());
     EnvironmentOverride relative("OSTREL2_DEVICES", "./" + tree.filename().string() + "/");
+    const PortPlaceOverride place(PortPlaceFromEnvironment());
 
     const std::string device = ResolvePortDevice(1);
     std::filesystem::current_path(started);
@@ -194,7 +210,7 @@ TEST_F(NewUserPorts, ProgramsStartedTogetherAgreeOnTheFolderThatWasMade)
                 char go;
                 (void)!read(start[0], &go, 1);  // all begin when the parent lets go
                 const PortMap map = CurrentPortMap();
-                const bool agreed = map.ports.size() == 1 && map.ports[0].port == 1 &&
+                const bool agreed = map.warnings.empty() && map.ports.size() == 1 && map.ports[0].port == 1 &&
                                     map.ports[0].entry == Folder() + "/COM1" &&
                                     map.ports[0].target == m_devices.ByIdPath("usb-A");
                 _exit(agreed ? 0 : 1);
@@ -221,7 +237,7 @@ class UsersPortFolder : public ::testing::Test {
 protected:
     PortFolder m_folder;
     PrivateDeviceTree m_devices;
-    EnvironmentOverride m_devicesVariable {"OSTREL2_DEVICES", m_devices.Path()};
+    PortPlaceOverride m_place {m_folder.Path(), m_devices.Path()};
     PtyPeer m_boards[2];
 };
 
@@ -246,10 +262,11 @@ TEST_F(UsersPortFolder, DeviceFindsNoFreeNumberAndIsToldOnce)
         ASSERT_TRUE(m_folder.LinkPort(port, "/dev/null"));
     ASSERT_TRUE(m_devices.PlugIn("usb-X", m_boards[0].SlavePath()));
 
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ResolvePortDevice(1), m_folder.EntryPath(1));
-    EXPECT_EQ(ResolvePortDevice(2), m_folder.EntryPath(2));
-    const std::string told = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> warnings;
+    EXPECT_EQ(ResolvePortDevice(1, &warnings), m_folder.EntryPath(1));
+    EXPECT_EQ(ResolvePortDevice(2, &warnings), m_folder.EntryPath(2));
+    // Each resolution finds it anew, in the same words, which the caller says once.
+    const std::string told = Lines(std::set<std::string>(warnings.begin(), warnings.end()));
 
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     EXPECT_NE(told.find(m_devices.ByIdPath("usb-X")), std::string::npos) << told;

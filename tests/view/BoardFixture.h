@@ -1,7 +1,7 @@
 #pragma once
 // A view beside a simulated board on COM1 of a private port folder, with every
 // modal dialog and message box answered by the test.
-#include "EnvironmentOverride.h"
+#include "PortPlaceOverride.h"
 #include "SimulatorProcess.h"
 #include "TempFolder.h"
 #include "ViewFixture.h"
@@ -29,8 +29,7 @@ protected:
     {
         ViewFixture::SetUp();
         ASSERT_FALSE(ports.path().empty());
-        portsVariable.emplace("OSTREL2_PORTS", ports.path());
-        devicesVariable.emplace("OSTREL2_DEVICES", ports.path() + "/no-devices");  // none of the machine's
+        place.emplace(ports.path(), ports.path() + "/no-devices");  // none of the machine's devices
         AfxSetModalHook([this](CModalRequest& r) { return Answer(r); });
     }
 
@@ -39,8 +38,7 @@ protected:
         AfxSetModalHook({});
         ViewFixture::TearDown();
         sim.Stop();
-        devicesVariable.reset();
-        portsVariable.reset();
+        place.reset();
     }
 
     void StartBoard(const std::vector<std::string>& args = {}, int baud = 19200)
@@ -90,8 +88,7 @@ protected:
     }
 
     TempFolder ports;
-    std::optional<EnvironmentOverride> portsVariable;
-    std::optional<EnvironmentOverride> devicesVariable;
+    std::optional<PortPlaceOverride> place;
     SimulatorProcess sim;
     int dialogResult = IDOK;
     int dialogPort = 0;

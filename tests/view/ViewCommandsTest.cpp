@@ -131,6 +131,29 @@ TEST_F(ViewCommandsTest, PortThatCannotBeOpenedKeepsItsBoxAndTellsWhyOnStandardE
     EXPECT_EQ(told, "ostrel2: cannot open port COM10: no entry COM10 in " + ports.path() + "\n");
 }
 
+// The port map finds it anew on every Connect; the user hears it once a run.
+TEST_F(ViewCommandsTest, DeviceWithoutAFreeNumberIsToldOnceOverConnects)
+{
+    StartBoard();
+    for (int port = 2; port <= 15; ++port)
+        ASSERT_EQ(::symlink("/dev/null", (ports.path() + "/COM" + std::to_string(port)).c_str()), 0);
+    const std::string byId = ports.path() + "/no-devices/serial/by-id";
+    ASSERT_TRUE(std::filesystem::create_directories(byId));
+    const std::string adapter = ports.path() + "/adapter";  // a device of its own, which no entry leads to
+    std::ofstream(adapter) << "";
+    ASSERT_EQ(::symlink(adapter.c_str(), (byId + "/usb-X").c_str()), 0);
+
+    ::testing::internal::CaptureStderr();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Connect();
+        EXPECT_TRUE(view->m_bConnected) << "attempt " << attempt;
+        view->OnDisconnect();
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(told, "ostrel2: no COM number is free for " + byId + "/usb-X; COM1 to COM15 are all taken\n");
+}
+
 // A user started from the desktop sees no terminal: the box itself tells why.
 TEST_F(ViewCommandsTest, PortThatCannotBeOpenedGivesTheReasonBelowTheFixedText)
 {

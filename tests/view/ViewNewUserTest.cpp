@@ -15,8 +15,7 @@ protected:
     {
         BoardFixture::SetUp();
         ASSERT_FALSE(devices.Path().empty());
-        portsVariable.emplace("OSTREL2_PORTS", Folder());
-        devicesVariable.emplace("OSTREL2_DEVICES", devices.Path());
+        place.emplace(Folder(), devices.Path());
     }
 
     void TearDown() override

@@ -1,7 +1,7 @@
 // Ctrl+N while the view samples a simulated board: New leaves the view alone.
 #include "AppShell.h"
 
-#include "EnvironmentOverride.h"
+#include "PortPlaceOverride.h"
 #include "SimulatorProcess.h"
 #include "framework/windows/Wnd_p.h"
 
@@ -19,7 +19,7 @@ protected:
     {
         AppShellTest::SetUp();
         ASSERT_FALSE(ports.path().empty());
-        portsVariable.emplace("OSTREL2_PORTS", ports.path());
+        place.emplace(ports.path(), PortPlaceFromEnvironment().devices);
         ASSERT_TRUE(sim.Start(ports.path(), {}, 19200));
         ASSERT_TRUE(Start());
         ASSERT_NE(View(), nullptr);
@@ -29,7 +29,7 @@ protected:
     {
         AppShellTest::TearDown();
         sim.Stop();
-        portsVariable.reset();
+        place.reset();
     }
 
     // Opens the popup at index, highlights item and chooses it with Enter.
@@ -46,7 +46,7 @@ protected:
     }
 
     TempFolder ports;
-    std::optional<EnvironmentOverride> portsVariable;
+    std::optional<PortPlaceOverride> place;
     SimulatorProcess sim;
 };
 
