@@ -9,6 +9,7 @@
 // none while the window is hidden. On an output of whole scale r each of the
 // view's pixels is an r x r block of the buffer's, which says its scale.
 #include "framework/windows/NativeSurface_p.h"
+#include "framework/windows/QueuedPicture_p.h"
 
 #include <QPointer>
 
@@ -62,7 +63,6 @@ private:
     void RequestFrame();
     Buffer* FreeBuffer();
     PixelCanvas ViewPixels();
-    void DrawQueuedPicture();
     void QueueRows(int x, int y, int w, int h);
     void CommitWhenDue();
     void Commit();
@@ -82,16 +82,7 @@ private:
     std::vector<std::uint32_t> m_pixels;  // the view's, at its own size
     int m_nWidth = 0, m_nHeight = 0, m_nScale = 1;
     PixelBox m_queued;  // presented and not yet committed
-    struct Picture {
-        DeferredCanvas drawing;
-        CopyRect copy{};
-        int sourceWidth = 0;
-        int sourceHeight = 0;
-        bool SameCopyAs(const Picture& other) const;
-    };
-    Picture m_picture;  // taken and not yet drawn into m_pixels
-    std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;
-    Picture m_drawn;  // the picture m_pixels holds, while it holds nothing else
+    QueuedPicture m_pictures;  // taken, drawn into m_pixels when committed
     std::unique_ptr<ExposureWatch> m_exposures;
     std::vector<std::function<void()>> m_wakes;
     bool m_bLost = false;

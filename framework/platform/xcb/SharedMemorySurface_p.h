@@ -9,6 +9,7 @@
 // screen's (the screen's scale, a whole number).
 #include "framework/windows/NativeSurface_p.h"
 #include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/QueuedPicture_p.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,7 +51,6 @@ private:
     class ExposureWatch;
     void AwaitLastPresent();
     bool HaveSegment();
-    void DrawQueuedPicture();
     PixelCanvas ViewPixels();
     PixelCanvas SegmentPixels() const;
     void QueueRows(int x, int y, int w, int h, bool bPictureRows);
@@ -65,18 +65,7 @@ private:
     std::vector<std::uint32_t> m_view;  // the view's pixels above scale 1; the segment holds what is shown
     PixelBox m_queued;                  // presented and not yet shown
     bool m_bQueuedPictureRows = false;  // all of it by pictures taken, where their drawing changed
-    // A picture as drawing operations: where it goes, trimmed to the view
-    // and its source, and its source's size.
-    struct Picture {
-        DeferredCanvas drawing;
-        CopyRect copy{};
-        int sourceWidth = 0;
-        int sourceHeight = 0;
-        bool SameCopyAs(const Picture& other) const;
-    };
-    Picture m_picture;  // taken and not yet drawn into m_view
-    std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;  // m_view's rows where it differs from m_drawn
-    Picture m_drawn;    // the picture m_view holds, while it holds nothing else
+    QueuedPicture m_pictures;           // taken, drawn into the view's pixels when shown
     std::vector<PixelBox> m_parts;      // kept for the next frame's changes
     std::unique_ptr<ExposureWatch> m_exposures;
     bool m_bShownLost = true;           // the window shows nothing of the segment
