@@ -13,6 +13,13 @@ FallingBackSurface::FallingBackSurface(QWidget& view, std::unique_ptr<NativeSurf
 
 FallingBackSurface::~FallingBackSurface() = default;
 
+std::unique_ptr<WindowSurface> FallingBackSurface::Make(QWidget& view, std::unique_ptr<NativeSurface> native)
+{
+    if (!native)
+        return std::make_unique<PainterSurface>(view);
+    return std::make_unique<FallingBackSurface>(view, std::move(native));
+}
+
 WindowSurface& FallingBackSurface::Current()
 {
     if (m_native)

@@ -19,6 +19,10 @@ public:
 
 class FallingBackSurface : public WindowSurface {
 public:
+    // The view's surface: native's, falling back to Qt's painter, or the
+    // Qt-painter one alone where the platform has none (native nullptr).
+    static std::unique_ptr<WindowSurface> Make(QWidget& view, std::unique_ptr<NativeSurface> native);
+
     // Sets the view up to be painted on its native window by native.
     FallingBackSurface(QWidget& view, std::unique_ptr<NativeSurface> native);
     ~FallingBackSurface() override;
