@@ -15,6 +15,11 @@ class NativeSurface : public WindowSurface {
 public:
     // The pixels can no longer be had: the view is to paint through Qt.
     virtual bool IsLost() const = 0;
+
+protected:
+    // The window's device pixels per view pixel, or 0 when that is no whole
+    // number (start-up rounds the screens' scales, so only a scale set past it).
+    static int WholeScale(const QWidget& window);
 };
 
 class FallingBackSurface : public WindowSurface {

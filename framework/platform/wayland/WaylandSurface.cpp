@@ -1,6 +1,6 @@
 #include "framework/platform/wayland/WaylandSurface_p.h"
 
-#include "framework/windows/LoggingCategories_p.h"
+#include "framework/windows/SurfacePaths_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,9 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -28,27 +26,6 @@ constexpr std::size_t kMaxBuffers = 4;
 constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
 
 enum class Path { NotWayland, OwnWindow, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
-
-void SayOnce(Path path, const QString& why)
-{
-    static std::bitset<std::size_t(Path::Count)> said;
-    if (!lcSurface().isInfoEnabled() || said.test(std::size_t(path)))
-        return;
-    said.set(std::size_t(path));
-    qCInfo(lcSurface, "%s", qPrintable(why));
-}
-
-void SayThroughQt(Path path, const QString& why)
-{
-    SayOnce(path, QStringLiteral("views paint through Qt: ") + why);
-}
-
-int WholeScale(const QWidget& view)
-{
-    const qreal ratio = view.devicePixelRatio();
-    const int scale = qRound(ratio);
-    return scale >= 1 && std::abs(ratio - scale) < 1e-6 ? scale : 0;
-}
 
 PixelBox Union(const PixelBox& a, const PixelBox& b)
 {

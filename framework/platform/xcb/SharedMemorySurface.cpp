@@ -1,7 +1,7 @@
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
 
 #include "framework/platform/xcb/XcbConnection_p.h"
-#include "framework/windows/LoggingCategories_p.h"
+#include "framework/windows/SurfacePaths_p.h"
 #include "framework/windows/PaintPacer_p.h"
 
 #include <QEvent>
@@ -18,8 +18,6 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <bitset>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -46,20 +44,6 @@ enum class Path {
     Shared,
     Count
 };
-
-void SayOnce(Path path, const QString& why)
-{
-    static std::bitset<std::size_t(Path::Count)> said;
-    if (!lcSurface().isInfoEnabled() || said.test(std::size_t(path)))
-        return;
-    said.set(std::size_t(path));
-    qCInfo(lcSurface, "%s", qPrintable(why));
-}
-
-void SayThroughQt(Path path, const QString& why)
-{
-    SayOnce(path, QStringLiteral("views paint through Qt: ") + why);
-}
 
 bool IsXrgb32(const xcb_visualtype_t& visual)
 {
@@ -94,15 +78,6 @@ bool EveryScreenTakesXrgb32(xcb_connection_t* c)
             return false;
     }
     return true;
-}
-
-// The window's device pixels per view pixel, or 0 when that is no whole
-// number (start-up rounds the screens' scales, so only a scale set past it).
-int WholeScale(const QWidget& window)
-{
-    const qreal ratio = window.devicePixelRatio();
-    const int scale = qRound(ratio);
-    return scale >= 1 && std::abs(ratio - scale) < 1e-6 ? scale : 0;
 }
 
 }  // namespace
