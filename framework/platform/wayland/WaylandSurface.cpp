@@ -1,6 +1,7 @@
 #include "framework/platform/wayland/WaylandSurface_p.h"
 
 #include "framework/windows/SurfacePaths_p.h"
+#include "framework/windows/WindowWatch_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -189,27 +190,18 @@ std::unique_ptr<WaylandSurface::Buffer> MakeBuffer(wl_shm* shm, int width, int h
 // The frame's window tells when it is shown again: a picture that waited
 // while it was hidden goes out then. Hidden, it loses its surface, and the
 // subsurface over it goes too, to be made anew over the next.
-class WaylandSurface::ExposureWatch : public QObject {
+class WaylandSurface::ExposureWatch : public WindowWatch {
 public:
     ExposureWatch(std::function<void()> exposed, std::function<void()> hidden)
         : m_exposed(std::move(exposed)), m_hidden(std::move(hidden))
     {
     }
 
-    void Watch(QWindow* window)
-    {
-        if (window == m_window)
-            return;
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window;
-        if (m_window)
-            m_window->installEventFilter(this);
-    }
+    void Watch(QWindow* window) { Follow(window); }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Expose && m_window && m_window->isExposed())
+        if (e->type() == QEvent::Expose && Window() && Window()->isExposed())
             m_exposed();
         else if (e->type() == QEvent::Hide)
             m_hidden();
@@ -219,7 +211,6 @@ public:
 private:
     std::function<void()> m_exposed;
     std::function<void()> m_hidden;
-    QPointer<QWindow> m_window;
 };
 
 std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)

@@ -11,8 +11,6 @@
 #include "framework/windows/NativeSurface_p.h"
 #include "framework/windows/QueuedPicture_p.h"
 
-#include <QPointer>
-
 #include <cstdint>
 #include <functional>
 #include <memory>

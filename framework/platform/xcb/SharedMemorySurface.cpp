@@ -2,11 +2,11 @@
 
 #include "framework/platform/xcb/XcbConnection_p.h"
 #include "framework/windows/SurfacePaths_p.h"
+#include "framework/windows/WindowWatch_p.h"
 #include "framework/windows/PaintPacer_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -91,20 +91,14 @@ struct SharedMemorySurface::Connection {
 // (another window lay over it, it was mapped anew). The view's pixels hold
 // the last picture, and that is put again whole, whether Qt asks the view
 // to paint or not.
-class SharedMemorySurface::ExposureWatch : public QObject {
+class SharedMemorySurface::ExposureWatch : public WindowWatch {
 public:
     explicit ExposureWatch(std::function<void()> shownLost) : m_shownLost(std::move(shownLost)) {}
 
     void Watch(QWindow* window)
     {
-        if (window == m_window)
-            return;
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window;
-        if (m_window)
-            m_window->installEventFilter(this);
-        m_shownLost();
+        if (Follow(window))
+            m_shownLost();
     }
 
     bool eventFilter(QObject*, QEvent* e) override
@@ -116,7 +110,6 @@ public:
 
 private:
     std::function<void()> m_shownLost;
-    QPointer<QWindow> m_window;
 };
 
 struct SharedMemorySurface::Segment {
