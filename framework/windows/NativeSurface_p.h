@@ -13,6 +13,11 @@ class QWidget;
 
 class NativeSurface : public WindowSurface {
 public:
+    // Pixels shared with the display server need no painter: a paint can
+    // always start, and ends with nothing to give back.
+    bool BeginPaint() override { return true; }
+    void EndPaint() override {}
+
     // The pixels can no longer be had: the view is to paint through Qt.
     virtual bool IsLost() const = 0;
 

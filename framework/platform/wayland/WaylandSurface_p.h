@@ -29,13 +29,11 @@ public:
     static std::unique_ptr<WaylandSurface> Create(QWidget& view);
     ~WaylandSurface() override;
 
-    bool BeginPaint() override { return true; }
     // The view's own pixels, which hold the picture last presented.
     PixelCanvas Pixels() override;
     // Committed at once when no frame is awaited, else at the next frame
     // callback together with whatever was presented meanwhile.
     void Present(int x, int y, int w, int h) override;
-    void EndPaint() override {}
     bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
 
     // Qt made the frame's surface anew (hidden and shown), the buffers could

@@ -26,15 +26,12 @@ public:
     static std::unique_ptr<SharedMemorySurface> Create(QWidget& window);
     ~SharedMemorySurface() override;
 
-    // Shared pixels need no painter: a paint can always start.
-    bool BeginPaint() override { return true; }
     // The view's own pixels, which hold the picture last presented.
     PixelCanvas Pixels() override;
     // Shown at once when the screen has refreshed since the last picture
     // shown, else at its next refresh together with any picture presented
     // meanwhile.
     void Present(int x, int y, int w, int h) override;
-    void EndPaint() override {}
     // Copies that hide what the window showed are kept as operations and
     // drawn once, when shown; others are drawn at once.
     bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
