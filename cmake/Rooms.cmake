@@ -19,7 +19,7 @@ set(OSTREL2_ROOM_HOLDS_framework/core "the Windows types and ids, `CObject` and 
 set(OSTREL2_ROOM_USES_framework/core "")
 set(OSTREL2_ROOM_HOLDS_framework/raster "the pixel loops: lines, fills, rectangles, coverage masks and copies on 32-bit bitmaps, and the queue that draws them band by band (built without Qt, so a Qt include fails)")
 set(OSTREL2_ROOM_USES_framework/raster "")
-set(OSTREL2_ROOM_HOLDS_framework/windows "`CWnd` and its Qt peer, the message-loop thread with the main window (`CWinThread`), the status bar, accelerators, the cursor, the paint pacer and its frame clock, and the window surface: the interface, its Qt-painter form and the factory that asks the platform's room for a view's surface")
+set(OSTREL2_ROOM_HOLDS_framework/windows "`CWnd` and its Qt peer, the message-loop thread with the main window (`CWinThread`), the status bar, accelerators, the cursor, the paint pacer and its frame clock, and the window surface: the interface, its Qt-painter form, the factory that asks the platform's room for a view's surface and the pictures such a surface keeps as drawing operations until shown")
 set(OSTREL2_ROOM_USES_framework/windows framework/core framework/raster Qt)
 set(OSTREL2_ROOM_HOLDS_framework/platform/xcb "the window surface that views share with the X server (MIT-SHM), the pointer's moves heard anywhere on the screen (XInput 2), whether the session's X server answers")
 set(OSTREL2_ROOM_USES_framework/platform/xcb framework/core framework/raster framework/windows Qt xcb)

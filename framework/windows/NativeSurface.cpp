@@ -4,6 +4,15 @@
 
 #include <QWidget>
 
+#include <cmath>
+
+int NativeSurface::WholeScale(const QWidget& window)
+{
+    const qreal ratio = window.devicePixelRatio();
+    const int scale = qRound(ratio);
+    return scale >= 1 && std::abs(ratio - scale) < 1e-6 ? scale : 0;
+}
+
 FallingBackSurface::FallingBackSurface(QWidget& view, std::unique_ptr<NativeSurface> native)
     : m_view(view), m_native(std::move(native))
 {
@@ -12,6 +21,13 @@ FallingBackSurface::FallingBackSurface(QWidget& view, std::unique_ptr<NativeSurf
 }
 
 FallingBackSurface::~FallingBackSurface() = default;
+
+std::unique_ptr<WindowSurface> FallingBackSurface::Make(QWidget& view, std::unique_ptr<NativeSurface> native)
+{
+    if (!native)
+        return std::make_unique<PainterSurface>(view);
+    return std::make_unique<FallingBackSurface>(view, std::move(native));
+}
 
 WindowSurface& FallingBackSurface::Current()
 {

@@ -13,12 +13,26 @@ class QWidget;
 
 class NativeSurface : public WindowSurface {
 public:
+    // Pixels shared with the display server need no painter: a paint can
+    // always start, and ends with nothing to give back.
+    bool BeginPaint() override { return true; }
+    void EndPaint() override {}
+
     // The pixels can no longer be had: the view is to paint through Qt.
     virtual bool IsLost() const = 0;
+
+protected:
+    // The window's device pixels per view pixel, or 0 when that is no whole
+    // number (start-up rounds the screens' scales, so only a scale set past it).
+    static int WholeScale(const QWidget& window);
 };
 
 class FallingBackSurface : public WindowSurface {
 public:
+    // The view's surface: native's, falling back to Qt's painter, or the
+    // Qt-painter one alone where the platform has none (native nullptr).
+    static std::unique_ptr<WindowSurface> Make(QWidget& view, std::unique_ptr<NativeSurface> native);
+
     // Sets the view up to be painted on its native window by native.
     FallingBackSurface(QWidget& view, std::unique_ptr<NativeSurface> native);
     ~FallingBackSurface() override;

@@ -2,14 +2,14 @@
 // from shared memory, pixel for pixel where the copy put it. Built once for
 // a plain screen and once for a screen scaled by 2, where each of the view's
 // pixels is a 2 x 2 block of the screen's.
+#include "SequenceView.h"
+#include "SurfaceTestMain.h"
 #include "XvfbServer.h"
 
-#include "framework/app/PlatformRooms_p.h"
 #include "framework/docview/View.h"
 #include "framework/gdi/DC.h"
 #include "framework/windows/PainterSurface_p.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
@@ -107,61 +107,10 @@ TEST(SharedSurface, PutsTheCopiedPartOfThePictureWhereTheCopySaid)
     view.DestroyWindow();
 }
 
-// A picture of the whole view that changes a little from frame to frame: a
-// line that moves, a pixel that moves, and a box that comes and goes; the
-// rest stays. Each frame is kept to compare with the screen.
-class CSequenceView : public CView {
-public:
-    void OnDraw(CDC* pDC) override
-    {
-        CRect client;
-        GetClientRect(&client);
-        CDC memDC;
-        memDC.CreateCompatibleDC(pDC);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(pDC, client.right, client.bottom);
-        CBitmap* pOld = memDC.SelectObject(&bitmap);
-        CBrush background(RGB(20, 40, 90));
-        CBrush* pOldBrush = memDC.SelectObject(&background);
-        memDC.Rectangle(0, 0, client.right, client.bottom);
-        CPen pen(PS_SOLID, 1, RGB(32, 255, 64));
-        CPen* pOldPen = memDC.SelectObject(&pen);
-        memDC.MoveTo(frame % client.right, 0);
-        memDC.LineTo((frame * 3) % client.right, client.bottom);
-        memDC.MoveTo((frame * 7) % client.right, (frame * 5) % client.bottom);
-        memDC.LineTo((frame * 7) % client.right + 1, (frame * 5) % client.bottom);
-        if (frame % 3 == 0)
-            memDC.Rectangle(40, 30, 90, 60);
-        memDC.SelectObject(pOldPen);
-        pDC->BitBlt(0, 0, client.right, client.bottom, &memDC, 0, 0, SRCCOPY);
-        picture = QImage(client.right, client.bottom, QImage::Format_RGB32);
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x) {
-                const COLORREF c = memDC.GetPixel(x, y);
-                picture.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-            }
-        ++paints;
-        memDC.SelectObject(pOldBrush);
-        memDC.SelectObject(pOld);
-    }
-
-    int frame = 0;
-    int paints = 0;
-    QImage picture;
-};
-
 // The screen's pixels of the view, each compared with its block of the last picture.
 int WrongPixels(QWidget* peer, const QImage& picture)
 {
-    const QImage shown = peer->screen()->grabWindow(peer->winId()).toImage();
-    if (shown.size() != picture.size() * kScale)
-        return -1;
-    int wrong = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if ((shown.pixel(x, y) | 0xFF000000u) != picture.pixel(x / kScale, y / kScale) && wrong++ < 5)
-                ADD_FAILURE() << "screen pixel (" << x << ", " << y << ")";
-    return wrong;
+    return CountWrongPixels(peer->screen()->grabWindow(peer->winId()).toImage(), picture, kScale, "screen pixel");
 }
 
 // Frames come faster than the screen refreshes, some shown and some replaced
@@ -264,24 +213,11 @@ TEST(PainterSurface, ShowsEachPixelAsABlockOfTheScreensScale)
 // as any program under X does.
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
     CXvfbServer server;
-    if (!server.Start()) {
-        std::fprintf(stderr, "no X server: %s\n", server.error().c_str());
-        return 1;
-    }
-    setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (kScale != 1)
-        setenv("QT_SCALE_FACTOR", std::to_string(kScale).c_str(), 1);
-    AfxRegisterPlatformRooms();
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        status = RUN_ALL_TESTS();
-    }
-    server.Stop();
-    return status;
+    return RunSurfaceTests(argc, argv, server, "X server", [](const CXvfbServer& x) {
+        setenv("DISPLAY", x.display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (kScale != 1)
+            setenv("QT_SCALE_FACTOR", std::to_string(kScale).c_str(), 1);
+    });
 }

@@ -5,14 +5,13 @@
 // each of the view's pixels is a 2 x 2 block of the output's.
 #include "ChildProcess.h"
 #include "Screenshot.h"
+#include "SequenceView.h"
+#include "SurfaceTestMain.h"
 
-#include "framework/app/PlatformRooms_p.h"
 #include "framework/docview/View.h"
-#include "framework/gdi/DC.h"
 #include "framework/windows/WindowSurface_p.h"
 #include "framework/windows/Wnd_p.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <QTest>
@@ -143,54 +142,6 @@ QRect FramePlace()
     return QRect(x, y, w, h);
 }
 
-// A picture of the whole view that changes a little from frame to frame: a
-// line that moves, a pixel that moves, and a box that comes and goes; the
-// rest stays. Each frame is kept to compare with the screen.
-class CSequenceView : public CView {
-public:
-    void OnDraw(CDC* pDC) override
-    {
-        CRect client;
-        GetClientRect(&client);
-        CDC memDC;
-        memDC.CreateCompatibleDC(pDC);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(pDC, client.right, client.bottom);
-        CBitmap* pOld = memDC.SelectObject(&bitmap);
-        CBrush background(RGB(20, 40, 90));
-        CBrush* pOldBrush = memDC.SelectObject(&background);
-        memDC.Rectangle(0, 0, client.right, client.bottom);
-        CPen pen(PS_SOLID, 1, RGB(32, 255, 64));
-        CPen* pOldPen = memDC.SelectObject(&pen);
-        if (lineAcross) {
-            memDC.MoveTo(frame % client.right, 0);
-            memDC.LineTo((frame * 3) % client.right, client.bottom);
-        }
-        memDC.MoveTo((frame * 7) % client.right, (frame * 5) % client.bottom);
-        memDC.LineTo((frame * 7) % client.right + 1, (frame * 5) % client.bottom);
-        if (frame % 3 == 0)
-            memDC.Rectangle(40, 30, 90, 60);
-        memDC.SetTextColor(RGB(255, 255, 64));
-        memDC.TextOut(12, 90, "Value = 85");
-        memDC.SelectObject(pOldPen);
-        pDC->BitBlt(0, 0, client.right, client.bottom, &memDC, 0, 0, SRCCOPY);
-        picture = QImage(client.right, client.bottom, QImage::Format_RGB32);
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x) {
-                const COLORREF c = memDC.GetPixel(x, y);
-                picture.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-            }
-        ++paints;
-        memDC.SelectObject(pOldBrush);
-        memDC.SelectObject(pOld);
-    }
-
-    int frame = 0;
-    bool lineAcross = true;  // else each frame changes only a few rows
-    int paints = 0;
-    QImage picture;
-};
-
 // A plain frame around the view, painted by Qt, as the main frame is.
 class ViewInFrame : public testing::Test {
 protected:
@@ -201,6 +152,7 @@ protected:
         QWidget* frame = m_frame.GetPeer();
         frame->setAutoFillBackground(true);
         frame->setPalette(QPalette(QColor(200, 200, 200)));
+        m_view.valueText = true;
         ASSERT_TRUE(m_view.Create(&m_frame, CRect(kViewX, kViewY, kViewX + kViewW, kViewY + kViewH)));
         m_peer = m_view.GetPeer();
         m_peer->show();
@@ -219,15 +171,7 @@ protected:
         if (frame.isEmpty())
             return -1;
         const QImage shown = Grab(QRect(frame.x() + kViewX, frame.y() + kViewY, kViewW, kViewH));
-        if (shown.size() != m_view.picture.size() * kScale)
-            return -1;
-        int wrong = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if ((shown.pixel(x, y) | 0xFF000000u) != m_view.picture.pixel(x / kScale, y / kScale) &&
-                    wrong++ < 5)
-                    ADD_FAILURE() << "output pixel (" << x << ", " << y << ")";
-        return wrong;
+        return CountWrongPixels(shown, m_view.picture, kScale, "output pixel");
     }
 
     CWnd m_frame;
@@ -326,25 +270,12 @@ TEST_F(ViewInFrame, WakesAtTheCompositorsNextFrame)
 // to it as any Wayland client does.
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
     CSwaySession sway;
-    if (!sway.Start()) {
-        std::fprintf(stderr, "no compositor: %s\n", sway.error().c_str());
-        return 1;
-    }
-    setenv("XDG_RUNTIME_DIR", sway.runtime().c_str(), 1);
-    setenv("WAYLAND_DISPLAY", sway.display().c_str(), 1);
-    setenv("SWAYSOCK", sway.ipc().c_str(), 1);
-    unsetenv("DISPLAY");
-    setenv("QT_QPA_PLATFORM", "wayland", 1);
-    AfxRegisterPlatformRooms();
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        status = RUN_ALL_TESTS();
-    }
-    sway.Stop();
-    return status;
+    return RunSurfaceTests(argc, argv, sway, "compositor", [](const CSwaySession& session) {
+        setenv("XDG_RUNTIME_DIR", session.runtime().c_str(), 1);
+        setenv("WAYLAND_DISPLAY", session.display().c_str(), 1);
+        setenv("SWAYSOCK", session.ipc().c_str(), 1);
+        unsetenv("DISPLAY");
+        setenv("QT_QPA_PLATFORM", "wayland", 1);
+    });
 }

@@ -1,6 +1,7 @@
 #include "framework/platform/wayland/WaylandSurface_p.h"
 
-#include "framework/windows/LoggingCategories_p.h"
+#include "framework/windows/SurfacePaths_p.h"
+#include "framework/windows/WindowWatch_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,9 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -30,27 +29,6 @@ constexpr std::size_t kMaxBuffers = 4;
 constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
 
 enum class Path { NotWayland, AskedForQt, OwnWindow, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
-
-void SayOnce(Path path, const QString& why)
-{
-    static std::bitset<std::size_t(Path::Count)> said;
-    if (!lcSurface().isInfoEnabled() || said.test(std::size_t(path)))
-        return;
-    said.set(std::size_t(path));
-    qCInfo(lcSurface, "%s", qPrintable(why));
-}
-
-void SayThroughQt(Path path, const QString& why)
-{
-    SayOnce(path, QStringLiteral("views paint through Qt: ") + why);
-}
-
-int WholeScale(const QWidget& view)
-{
-    const qreal ratio = view.devicePixelRatio();
-    const int scale = qRound(ratio);
-    return scale >= 1 && std::abs(ratio - scale) < 1e-6 ? scale : 0;
-}
 
 PixelBox Union(const PixelBox& a, const PixelBox& b)
 {
@@ -214,27 +192,18 @@ std::unique_ptr<WaylandSurface::Buffer> MakeBuffer(wl_shm* shm, int width, int h
 // The frame's window tells when it is shown again: a picture that waited
 // while it was hidden goes out then. Hidden, it loses its surface, and the
 // subsurface over it goes too, to be made anew over the next.
-class WaylandSurface::ExposureWatch : public QObject {
+class WaylandSurface::ExposureWatch : public WindowWatch {
 public:
     ExposureWatch(std::function<void()> exposed, std::function<void()> hidden)
         : m_exposed(std::move(exposed)), m_hidden(std::move(hidden))
     {
     }
 
-    void Watch(QWindow* window)
-    {
-        if (window == m_window)
-            return;
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window;
-        if (m_window)
-            m_window->installEventFilter(this);
-    }
+    void Watch(QWindow* window) { Follow(window); }
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Expose && m_window && m_window->isExposed())
+        if (e->type() == QEvent::Expose && Window() && Window()->isExposed())
             m_exposed();
         else if (e->type() == QEvent::Hide)
             m_hidden();
@@ -244,7 +213,6 @@ public:
 private:
     std::function<void()> m_exposed;
     std::function<void()> m_hidden;
-    QPointer<QWindow> m_window;
 };
 
 std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
@@ -279,6 +247,7 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
 WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals)
     : m_view(view),
       m_globals(std::move(globals)),
+      m_pictures([this] { return ViewPixels(); }),
       m_exposures(std::make_unique<ExposureWatch>([this] { CommitWhenDue(); }, [this] { Detach(); }))
 {
 }
@@ -326,8 +295,7 @@ bool WaylandSurface::HaveView()
         m_nScale = scale;
         m_pixels.assign(std::size_t(width) * std::size_t(height), 0);
         m_queued = {};
-        m_picture.drawing.Discard();  // drawn for the old size
-        m_drawn.drawing.Discard();
+        m_pictures.Discard();  // drawn for the old size
     }
     return true;
 }
@@ -430,72 +398,21 @@ PixelCanvas WaylandSurface::Pixels()
 {
     if (!HaveView())
         return {};
-    DrawQueuedPicture();
-    m_drawn.drawing.Discard();  // the caller may draw anything into the view
+    m_pictures.Draw();
+    m_pictures.ForgetDrawn();  // the caller may draw anything into the view
     return ViewPixels();
-}
-
-bool WaylandSurface::Picture::SameCopyAs(const Picture& other) const
-{
-    return copy.x == other.copy.x && copy.y == other.copy.y && copy.w == other.copy.w && copy.h == other.copy.h &&
-           copy.xSrc == other.copy.xSrc && copy.ySrc == other.copy.ySrc && sourceWidth == other.sourceWidth &&
-           sourceHeight == other.sourceHeight;
 }
 
 bool WaylandSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy)
 {
     if (!HaveView())
         return false;
-    const PixelCanvas source{nullptr, sourceWidth, sourceHeight, sourceWidth};
-    if (!TrimCopy(copy, ViewPixels(), source))
-        return true;
-    if (!drawing.CoversSource(copy))
+    PixelBox rows;
+    if (!m_pictures.Take(drawing, sourceWidth, sourceHeight, copy, ViewPixels(), rows))
         return false;
-    if (m_picture.drawing.HasPending()) {
-        // One this picture hides is never drawn; the view shows the rest of another.
-        const CopyRect& old = m_picture.copy;
-        if (copy.x <= old.x && copy.y <= old.y && copy.x + copy.w >= old.x + old.w && copy.y + copy.h >= old.y + old.h)
-            m_picture.drawing.Discard();
-        else
-            DrawQueuedPicture();
-    }
-    drawing.HandOver(m_picture.drawing);
-    m_picture.copy = copy;
-    m_picture.sourceWidth = sourceWidth;
-    m_picture.sourceHeight = sourceHeight;
-    // Only the rows where it differs from the picture the view holds are
-    // drawn, written and damaged.
-    std::int64_t top = copy.ySrc, bottom = copy.ySrc + copy.h;
-    if (m_drawn.drawing.HasPending() && m_picture.SameCopyAs(m_drawn)) {
-        m_picture.drawing.RowsDifferingFrom(m_drawn.drawing, top, bottom);
-        top = std::max(top, copy.ySrc);
-        bottom = std::min(bottom, copy.ySrc + copy.h);
-    }
-    if (top >= bottom) {
-        m_picture.drawing.Discard();  // the view shows it already
-        return true;
-    }
-    m_nPictureTop = top + (copy.y - copy.ySrc);
-    m_nPictureBottom = bottom + (copy.y - copy.ySrc);
-    QueueRows(int(copy.x), int(m_nPictureTop), int(copy.w), int(m_nPictureBottom - m_nPictureTop));
+    if (!rows.IsEmpty())
+        QueueRows(rows.x, rows.y, rows.w, rows.h);  // written and damaged
     return true;
-}
-
-// The picture's operations cover all it copies: only its source's size matters.
-void WaylandSurface::DrawQueuedPicture()
-{
-    if (!m_picture.drawing.HasPending())
-        return;
-    const PixelCanvas source{nullptr, m_picture.sourceWidth, m_picture.sourceHeight, m_picture.sourceWidth};
-    CopyRect rows = m_picture.copy;
-    rows.ySrc += m_nPictureTop - rows.y;
-    rows.y = m_nPictureTop;
-    rows.h = m_nPictureBottom - m_nPictureTop;
-    m_picture.drawing.CopyOut(source, ViewPixels(), rows);
-    m_picture.drawing.PassTo(m_drawn.drawing);
-    m_drawn.copy = m_picture.copy;
-    m_drawn.sourceWidth = m_picture.sourceWidth;
-    m_drawn.sourceHeight = m_picture.sourceHeight;
 }
 
 void WaylandSurface::Present(int x, int y, int w, int h)
@@ -536,7 +453,7 @@ void WaylandSurface::Commit()
     Buffer* buffer = FreeBuffer();
     if (!buffer)
         return;
-    DrawQueuedPicture();
+    m_pictures.Draw();
     const int r = m_nScale;
     const PixelBox write = Union(m_queued, buffer->stale);
     ScalePixels(buffer->Canvas(), ViewPixels(), write.x, write.y, write.w, write.h, r);

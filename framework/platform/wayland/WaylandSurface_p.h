@@ -9,8 +9,7 @@
 // none while the window is hidden. On an output of whole scale r each of the
 // view's pixels is an r x r block of the buffer's, which says its scale.
 #include "framework/windows/NativeSurface_p.h"
-
-#include <QPointer>
+#include "framework/windows/QueuedPicture_p.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,13 +29,11 @@ public:
     static std::unique_ptr<WaylandSurface> Create(QWidget& view);
     ~WaylandSurface() override;
 
-    bool BeginPaint() override { return true; }
     // The view's own pixels, which hold the picture last presented.
     PixelCanvas Pixels() override;
     // Committed at once when no frame is awaited, else at the next frame
     // callback together with whatever was presented meanwhile.
     void Present(int x, int y, int w, int h) override;
-    void EndPaint() override {}
     bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
 
     // Qt made the frame's surface anew (hidden and shown), the buffers could
@@ -62,7 +59,6 @@ private:
     void RequestFrame();
     Buffer* FreeBuffer();
     PixelCanvas ViewPixels();
-    void DrawQueuedPicture();
     void QueueRows(int x, int y, int w, int h);
     void CommitWhenDue();
     void Commit();
@@ -82,16 +78,7 @@ private:
     std::vector<std::uint32_t> m_pixels;  // the view's, at its own size
     int m_nWidth = 0, m_nHeight = 0, m_nScale = 1;
     PixelBox m_queued;  // presented and not yet committed
-    struct Picture {
-        DeferredCanvas drawing;
-        CopyRect copy{};
-        int sourceWidth = 0;
-        int sourceHeight = 0;
-        bool SameCopyAs(const Picture& other) const;
-    };
-    Picture m_picture;  // taken and not yet drawn into m_pixels
-    std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;
-    Picture m_drawn;  // the picture m_pixels holds, while it holds nothing else
+    QueuedPicture m_pictures;  // taken, drawn into m_pixels when committed
     std::unique_ptr<ExposureWatch> m_exposures;
     std::vector<std::function<void()>> m_wakes;
     bool m_bLost = false;

@@ -1,12 +1,12 @@
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
 
 #include "framework/platform/xcb/XcbConnection_p.h"
-#include "framework/windows/LoggingCategories_p.h"
+#include "framework/windows/SurfacePaths_p.h"
+#include "framework/windows/WindowWatch_p.h"
 #include "framework/windows/PaintPacer_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,8 +18,6 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <bitset>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -46,20 +44,6 @@ enum class Path {
     Shared,
     Count
 };
-
-void SayOnce(Path path, const QString& why)
-{
-    static std::bitset<std::size_t(Path::Count)> said;
-    if (!lcSurface().isInfoEnabled() || said.test(std::size_t(path)))
-        return;
-    said.set(std::size_t(path));
-    qCInfo(lcSurface, "%s", qPrintable(why));
-}
-
-void SayThroughQt(Path path, const QString& why)
-{
-    SayOnce(path, QStringLiteral("views paint through Qt: ") + why);
-}
 
 bool IsXrgb32(const xcb_visualtype_t& visual)
 {
@@ -96,15 +80,6 @@ bool EveryScreenTakesXrgb32(xcb_connection_t* c)
     return true;
 }
 
-// The window's device pixels per view pixel, or 0 when that is no whole
-// number (start-up rounds the screens' scales, so only a scale set past it).
-int WholeScale(const QWidget& window)
-{
-    const qreal ratio = window.devicePixelRatio();
-    const int scale = qRound(ratio);
-    return scale >= 1 && std::abs(ratio - scale) < 1e-6 ? scale : 0;
-}
-
 }  // namespace
 
 struct SharedMemorySurface::Connection {
@@ -116,20 +91,14 @@ struct SharedMemorySurface::Connection {
 // (another window lay over it, it was mapped anew). The view's pixels hold
 // the last picture, and that is put again whole, whether Qt asks the view
 // to paint or not.
-class SharedMemorySurface::ExposureWatch : public QObject {
+class SharedMemorySurface::ExposureWatch : public WindowWatch {
 public:
     explicit ExposureWatch(std::function<void()> shownLost) : m_shownLost(std::move(shownLost)) {}
 
     void Watch(QWindow* window)
     {
-        if (window == m_window)
-            return;
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window;
-        if (m_window)
-            m_window->installEventFilter(this);
-        m_shownLost();
+        if (Follow(window))
+            m_shownLost();
     }
 
     bool eventFilter(QObject*, QEvent* e) override
@@ -141,7 +110,6 @@ public:
 
 private:
     std::function<void()> m_shownLost;
-    QPointer<QWindow> m_window;
 };
 
 struct SharedMemorySurface::Segment {
@@ -290,6 +258,11 @@ SharedMemorySurface::SharedMemorySurface(QWidget& window, std::unique_ptr<Connec
       m_connection(std::move(connection)),
       m_clock(MakeScreenRefreshClock(window)),
       m_pacer(*m_clock, [this] { PutChanges(); }),
+      m_pictures([this] {
+          if (m_nScale == 1)
+              AwaitLastPresent();
+          return ViewPixels();
+      }),
       m_exposures(std::make_unique<ExposureWatch>([this] { ShowAgain(); }))
 {
 }
@@ -359,8 +332,7 @@ bool SharedMemorySurface::HaveSegment()
         }
         m_bShownLost = true;
         m_queued = {};
-        m_picture.drawing.Discard();  // drawn for the old size
-        m_drawn.drawing.Discard();
+        m_pictures.Discard();  // drawn for the old size
     }
     m_nScale = scale;
     if (scale == 1)
@@ -374,18 +346,11 @@ PixelCanvas SharedMemorySurface::Pixels()
 {
     if (!HaveSegment())
         return {};
-    DrawQueuedPicture();
-    m_drawn.drawing.Discard();  // the caller may draw anything into the view
+    m_pictures.Draw();
+    m_pictures.ForgetDrawn();  // the caller may draw anything into the view
     if (m_nScale == 1)
         AwaitLastPresent();
     return ViewPixels();
-}
-
-bool SharedMemorySurface::Picture::SameCopyAs(const Picture& other) const
-{
-    return copy.x == other.copy.x && copy.y == other.copy.y && copy.w == other.copy.w && copy.h == other.copy.h &&
-           copy.xSrc == other.copy.xSrc && copy.ySrc == other.copy.ySrc && sourceWidth == other.sourceWidth &&
-           sourceHeight == other.sourceHeight;
 }
 
 bool SharedMemorySurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight,
@@ -393,59 +358,12 @@ bool SharedMemorySurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceW
 {
     if (!HaveSegment())
         return false;
-    const PixelCanvas source{nullptr, sourceWidth, sourceHeight, sourceWidth};
-    if (!TrimCopy(copy, ViewPixels(), source))
-        return true;
-    if (!drawing.CoversSource(copy))
+    PixelBox rows;
+    if (!m_pictures.Take(drawing, sourceWidth, sourceHeight, copy, ViewPixels(), rows))
         return false;
-    if (m_picture.drawing.HasPending()) {
-        // One this picture hides is never drawn; the view shows the rest of another.
-        const CopyRect& old = m_picture.copy;
-        if (copy.x <= old.x && copy.y <= old.y && copy.x + copy.w >= old.x + old.w && copy.y + copy.h >= old.y + old.h)
-            m_picture.drawing.Discard();
-        else
-            DrawQueuedPicture();
-    }
-    drawing.HandOver(m_picture.drawing);
-    m_picture.copy = copy;
-    m_picture.sourceWidth = sourceWidth;
-    m_picture.sourceHeight = sourceHeight;
-    // Only the rows where it differs from the picture the view holds are
-    // drawn, compared with the screen and put.
-    std::int64_t top = copy.ySrc, bottom = copy.ySrc + copy.h;
-    if (m_drawn.drawing.HasPending() && m_picture.SameCopyAs(m_drawn)) {
-        m_picture.drawing.RowsDifferingFrom(m_drawn.drawing, top, bottom);
-        top = std::max(top, copy.ySrc);
-        bottom = std::min(bottom, copy.ySrc + copy.h);
-    }
-    if (top >= bottom) {
-        m_picture.drawing.Discard();  // the view shows it already
-        return true;
-    }
-    m_nPictureTop = top + (copy.y - copy.ySrc);
-    m_nPictureBottom = bottom + (copy.y - copy.ySrc);
-    QueueRows(int(copy.x), int(m_nPictureTop), int(copy.w), int(m_nPictureBottom - m_nPictureTop), true);
+    if (!rows.IsEmpty())
+        QueueRows(rows.x, rows.y, rows.w, rows.h, true);  // compared with the screen and put
     return true;
-}
-
-// The picture's operations cover all it copies, so its source's pixels are
-// never read: only its size matters.
-void SharedMemorySurface::DrawQueuedPicture()
-{
-    if (!m_picture.drawing.HasPending())
-        return;
-    if (m_nScale == 1)
-        AwaitLastPresent();
-    const PixelCanvas source{nullptr, m_picture.sourceWidth, m_picture.sourceHeight, m_picture.sourceWidth};
-    CopyRect rows = m_picture.copy;
-    rows.ySrc += m_nPictureTop - rows.y;
-    rows.y = m_nPictureTop;
-    rows.h = m_nPictureBottom - m_nPictureTop;
-    m_picture.drawing.CopyOut(source, ViewPixels(), rows);
-    m_picture.drawing.PassTo(m_drawn.drawing);
-    m_drawn.copy = m_picture.copy;
-    m_drawn.sourceWidth = m_picture.sourceWidth;
-    m_drawn.sourceHeight = m_picture.sourceHeight;
 }
 
 // At scale 1 the view draws straight into the shared pixels, once the
@@ -492,7 +410,7 @@ void SharedMemorySurface::PutChanges()
     if (!m_segment || m_queued.IsEmpty() || !window)
         return;
     AwaitLastPresent();
-    DrawQueuedPicture();
+    m_pictures.Draw();
     const PixelCanvas view = ViewPixels();
     const PixelCanvas shown = SegmentPixels();
     if (m_bShownLost)

@@ -9,6 +9,7 @@
 // screen's (the screen's scale, a whole number).
 #include "framework/windows/NativeSurface_p.h"
 #include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/QueuedPicture_p.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,15 +26,12 @@ public:
     static std::unique_ptr<SharedMemorySurface> Create(QWidget& window);
     ~SharedMemorySurface() override;
 
-    // Shared pixels need no painter: a paint can always start.
-    bool BeginPaint() override { return true; }
     // The view's own pixels, which hold the picture last presented.
     PixelCanvas Pixels() override;
     // Shown at once when the screen has refreshed since the last picture
     // shown, else at its next refresh together with any picture presented
     // meanwhile.
     void Present(int x, int y, int w, int h) override;
-    void EndPaint() override {}
     // Copies that hide what the window showed are kept as operations and
     // drawn once, when shown; others are drawn at once.
     bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
@@ -50,7 +48,6 @@ private:
     class ExposureWatch;
     void AwaitLastPresent();
     bool HaveSegment();
-    void DrawQueuedPicture();
     PixelCanvas ViewPixels();
     PixelCanvas SegmentPixels() const;
     void QueueRows(int x, int y, int w, int h, bool bPictureRows);
@@ -65,18 +62,7 @@ private:
     std::vector<std::uint32_t> m_view;  // the view's pixels above scale 1; the segment holds what is shown
     PixelBox m_queued;                  // presented and not yet shown
     bool m_bQueuedPictureRows = false;  // all of it by pictures taken, where their drawing changed
-    // A picture as drawing operations: where it goes, trimmed to the view
-    // and its source, and its source's size.
-    struct Picture {
-        DeferredCanvas drawing;
-        CopyRect copy{};
-        int sourceWidth = 0;
-        int sourceHeight = 0;
-        bool SameCopyAs(const Picture& other) const;
-    };
-    Picture m_picture;  // taken and not yet drawn into m_view
-    std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;  // m_view's rows where it differs from m_drawn
-    Picture m_drawn;    // the picture m_view holds, while it holds nothing else
+    QueuedPicture m_pictures;           // taken, drawn into the view's pixels when shown
     std::vector<PixelBox> m_parts;      // kept for the next frame's changes
     std::unique_ptr<ExposureWatch> m_exposures;
     bool m_bShownLost = true;           // the window shows nothing of the segment

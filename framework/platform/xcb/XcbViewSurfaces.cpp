@@ -3,13 +3,12 @@
 #include "framework/platform/xcb/PointerMotionWatch_p.h"
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
 #include "framework/windows/CursorWatch_p.h"
-#include "framework/windows/PainterSurface_p.h"
+#include "framework/windows/NativeSurface_p.h"
 #include "framework/windows/ViewSurfaces_p.h"
 
 #include <QPointer>
 
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -27,10 +26,7 @@ void HearPointerMotions()
 std::unique_ptr<WindowSurface> MakeViewSurface(QWidget& view)
 {
     HearPointerMotions();
-    std::unique_ptr<SharedMemorySurface> shared = SharedMemorySurface::Create(view);
-    if (!shared)
-        return std::make_unique<PainterSurface>(view);
-    return std::make_unique<FallingBackSurface>(view, std::move(shared));
+    return FallingBackSurface::Make(view, SharedMemorySurface::Create(view));
 }
 
 }  // namespace
