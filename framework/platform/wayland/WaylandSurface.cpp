@@ -1,5 +1,6 @@
 #include "framework/platform/wayland/WaylandSurface_p.h"
 
+#include "framework/platform/wayland/CompositorAnswer_p.h"
 #include "framework/windows/SurfacePaths_p.h"
 #include "framework/windows/WindowWatch_p.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,10 @@ namespace {
 // compositor holds on to them.
 constexpr std::size_t kMaxBuffers = 4;
 constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
+// How long a commit's answer is waited for, and how often it may come late
+// before it is waited for no more.
+constexpr auto kAnswerBound = std::chrono::milliseconds(3);
+constexpr int kLateAnswersTolerated = 3;
 
 enum class Path { NotWayland, AskedForQt, OwnWindow, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
 
@@ -247,6 +253,7 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
 WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals)
     : m_view(view),
       m_globals(std::move(globals)),
+      m_answer(std::make_unique<CompositorAnswer>(m_globals->display)),
       m_pictures([this] { return ViewPixels(); }),
       m_exposures(std::make_unique<ExposureWatch>([this] { CommitWhenDue(); }, [this] { Detach(); }))
 {
@@ -257,6 +264,7 @@ WaylandSurface::~WaylandSurface()
     if (!DisplayIsQts(m_globals->display)) {
         for (auto& buffer : m_buffers)
             buffer.release();
+        m_answer.release();
         m_globals.release();
         return;
     }
@@ -454,6 +462,8 @@ void WaylandSurface::Commit()
     if (!buffer)
         return;
     m_pictures.Draw();
+    const bool replacing = std::any_of(m_buffers.begin(), m_buffers.end(),
+                                       [buffer](const auto& other) { return other.get() != buffer && other->busy; });
     const int r = m_nScale;
     const PixelBox write = Union(m_queued, buffer->stale);
     ScalePixels(buffer->Canvas(), ViewPixels(), write.x, write.y, write.w, write.h, r);
@@ -475,7 +485,22 @@ void WaylandSurface::Commit()
     m_queued = {};
     RequestFrame();
     wl_surface_commit(m_surface);
-    wl_display_flush(m_globals->display);
+    Send(replacing);
+}
+
+// The compositor lets go of the buffer a commit replaces as it handles the
+// commit, so the message saying so is the answer to it: heard at once, while
+// Qt's main reader waits for this dispatch to end, it wakes neither that
+// reader nor the GUI thread again after it.
+// A compositor that keeps the answer waiting is not waited for again.
+void WaylandSurface::Send(bool replacing)
+{
+    if (!replacing || m_nLateAnswers >= kLateAnswersTolerated) {
+        wl_display_flush(m_globals->display);
+        return;
+    }
+    if (!m_answer->Await(kAnswerBound))
+        ++m_nLateAnswers;
 }
 
 void WaylandSurface::RequestFrame()

@@ -7,7 +7,10 @@
 // changed are written and damaged, and a picture is committed when the
 // compositor asks for a frame: at most one per frame callback, the newest,
 // none while the window is hidden. On an output of whole scale r each of the
-// view's pixels is an r x r block of the buffer's, which says its scale.
+// view's pixels is an r x r block of the buffer's, which says its scale. A
+// commit that replaces a buffer waits briefly for the compositor's answer,
+// which lets go of that buffer, so that hearing it costs fewer wakes of Qt's
+// reader threads.
 #include "framework/windows/NativeSurface_p.h"
 #include "framework/windows/QueuedPicture_p.h"
 
@@ -16,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class CompositorAnswer;
 class QWidget;
 class QWindow;
 struct wl_display;
@@ -62,12 +66,15 @@ private:
     void QueueRows(int x, int y, int w, int h);
     void CommitWhenDue();
     void Commit();
+    void Send(bool replacing);
     void OnFrameDone();
     static void FrameDone(void* data, struct wl_callback* callback, std::uint32_t time);
     friend struct Buffer;
 
     QWidget& m_view;
     std::unique_ptr<Globals> m_globals;
+    std::unique_ptr<CompositorAnswer> m_answer;
+    int m_nLateAnswers = 0;
     wl_surface* m_parent = nullptr;  // the frame's surface, Qt's
     struct wl_surface* m_surface = nullptr;
     struct wl_subsurface* m_subsurface = nullptr;
