@@ -5,6 +5,8 @@
 #include "framework/windows/Wnd_p.h"
 
 #include <QCloseEvent>
+#include <QEnterEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QShowEvent>
@@ -87,12 +89,23 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (CWnd* pOwner = Owner()) {
-            const QPoint p = e->position().toPoint();
-            CWndPrivate::Send(*pOwner, WM_MOUSEMOVE, &CWnd::OnMouseMove,
-                              AfxMouseKeyFlags(e->buttons(), e->modifiers()), CPoint(p.x(), p.y()));
-        }
+        SendMouseMove(e->position().toPoint(), e->buttons(), e->modifiers());
         Widget::mouseMoveEvent(e);
+    }
+    // A pointer that comes in over the window is a move to where it came in:
+    // Wayland may tell of it by the entry alone, with no motion after it.
+    void enterEvent(QEnterEvent* e) override
+    {
+        if (this->hasMouseTracking())
+            SendMouseMove(e->position().toPoint(), QGuiApplication::mouseButtons(),
+                          QGuiApplication::keyboardModifiers());
+        Widget::enterEvent(e);
+    }
+    void SendMouseMove(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+    {
+        if (CWnd* pOwner = Owner())
+            CWndPrivate::Send(*pOwner, WM_MOUSEMOVE, &CWnd::OnMouseMove, AfxMouseKeyFlags(buttons, modifiers),
+                              CPoint(p.x(), p.y()));
     }
     void moveEvent(QMoveEvent* e) override
     {

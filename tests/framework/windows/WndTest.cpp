@@ -4,6 +4,7 @@
 #include "framework/windows/Wnd_p.h"
 
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -234,6 +235,21 @@ TEST(MouseMove, ReachesTheHandlerInClientCoordinates)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetPeer()));
     QTest::mouseMove(wnd.GetPeer(), QPoint(30, 40));
     EXPECT_TRUE(testshell::WaitFor([&] { return wnd.m_lastMouse == CPoint(30, 40); }, 1000));
+}
+
+// A compositor may tell of a pointer coming in by the entry alone.
+TEST(MouseMove, APointerThatComesInIsAMoveToWhereItCameIn)
+{
+    std::vector<std::string> log;
+    CLifeWnd wnd(&log, "w");
+    MakeTopLevel(wnd);
+    wnd.GetPeer()->setMouseTracking(true);
+    wnd.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetPeer()));
+    const QPointF at(12, 34);
+    QEnterEvent enter(at, wnd.GetPeer()->mapToGlobal(at), wnd.GetPeer()->mapToGlobal(at));
+    QCoreApplication::sendEvent(wnd.GetPeer(), &enter);
+    EXPECT_EQ(wnd.m_lastMouse, CPoint(12, 34));
 }
 
 }  // namespace
