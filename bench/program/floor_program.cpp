@@ -6,9 +6,11 @@
 // widgets), or a one-pixel change on a Qt native window (--shows pixel), the
 // least any program can send to change the screen.
 // Usage: floor_program --baud B [--port N] [--present tick|HZ] [--size WxH] [--at X,Y] [--shows trace|pixel]
+#include "FloorBoard.h"
 #include "OnePixelWindow.h"
 #include "TraceWindow.h"
 #include "framework/windows/Wnd.h"
+#include "base/TerminalReport.h"
 #include "link/BoardSession.h"
 #include "link/PortMap.h"
 #include "link/SerialLink.h"
@@ -29,7 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTickMs = kMinimumTimerPeriodMs;  // Ostrel2's sampling period: its 1 ms timer raised to it
-constexpr int kChannel = BoardSession::kLowestChannel;
 
 struct FloorOptions {
     int port = 1;
@@ -98,24 +99,6 @@ private:
     Clock::time_point m_next{};
 };
 
-bool Connect(CSerialLink& link, const FloorOptions& options)
-{
-    const bool opened = link.Open(options.port, options.baud);
-    for (const std::string& warning : link.PortMapWarnings())
-        std::fprintf(stderr, "floor_program: %s\n", warning.c_str());
-    if (!opened) {
-        std::fprintf(stderr, "floor_program: %s\n", link.OpenFailure().c_str());
-        return false;
-    }
-    BoardSession board(link);
-    if (board.Identify() != IdentifyResult::Identified) {
-        std::fprintf(stderr, "floor_program: the board on COM%d did not identify itself\n", options.port);
-        return false;
-    }
-    board.SelectChannel(kChannel);
-    return true;
-}
-
 // Sleeps until the absolute time on the steady clock, however often woken.
 void SleepUntil(const timespec& when)
 {
@@ -137,7 +120,7 @@ int RunTrace(CSerialLink& link, const FloorOptions& options)
     TraceWindow window;
     const char* failure = "";
     if (!window.Open(options.x, options.y, options.width, options.height, failure)) {
-        std::fprintf(stderr, "floor_program: %s\n", failure);
+        Report(failure);
         return 1;
     }
     std::uint8_t history[TraceWindow::kHistoryLength] = {};
@@ -173,9 +156,10 @@ int main(int argc, char** argv)
                              " [--shows trace|pixel]\n");
         return 2;
     }
+    SetReportingProgram("floor_program");
     UsePortPlace(PortPlaceFromEnvironment());
     CSerialLink link;
-    if (!Connect(link, *options))
+    if (!ConnectFloorBoard(link, options->port, options->baud))
         return 1;
     if (options->trace)
         return RunTrace(link, *options);
@@ -187,7 +171,7 @@ int main(int argc, char** argv)
     window.setGeometry(options->x, options->y, options->width, options->height);
     window.show();
     if (!window.Attach()) {
-        std::fprintf(stderr, "floor_program: no X connection to present through\n");
+        Report("no X connection to present through");
         return 1;
     }
 

@@ -8,7 +8,9 @@
 // that reports no presentation times (sway's headless one) discards every
 // feedback; the frame callbacks then count the frames it drew.
 // Usage: wayland_floor --baud B [--port N]
+#include "FloorBoard.h"
 #include "ShmBuffers.h"
+#include "base/TerminalReport.h"
 #include "link/BoardSession.h"
 #include "link/PortMap.h"
 #include "link/SerialLink.h"
@@ -118,24 +120,6 @@ void Present(Floor& floor)
     wl_surface_commit(floor.surface);
 }
 
-bool ConnectBoard(CSerialLink& link, int port, int baud)
-{
-    const bool opened = link.Open(port, baud);
-    for (const std::string& warning : link.PortMapWarnings())
-        std::fprintf(stderr, "wayland_floor: %s\n", warning.c_str());
-    if (!opened) {
-        std::fprintf(stderr, "wayland_floor: %s\n", link.OpenFailure().c_str());
-        return false;
-    }
-    BoardSession board(link);
-    if (board.Identify() != IdentifyResult::Identified) {
-        std::fprintf(stderr, "wayland_floor: the board on COM%d did not identify itself\n", port);
-        return false;
-    }
-    board.SelectChannel(BoardSession::kLowestChannel);
-    return true;
-}
-
 bool ParseArguments(int argc, char** argv, int& port, int& baud)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -185,19 +169,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: wayland_floor --baud B [--port N]\n");
         return 2;
     }
+    SetReportingProgram("wayland_floor");
     UsePortPlace(PortPlaceFromEnvironment());
     CSerialLink link;
-    if (!ConnectBoard(link, port, baud))
+    if (!ConnectFloorBoard(link, port, baud))
         return 1;
     wl_display* display = wl_display_connect(nullptr);
     Floor floor;
     if (!display || !SetUpWindow(display, floor)) {
-        std::fprintf(stderr, "wayland_floor: no Wayland compositor with wl_shm and xdg-shell\n");
+        Report("no Wayland compositor with wl_shm and xdg-shell");
         return 1;
     }
     CShmBuffers buffers(floor.shm, kWidth, kHeight);
     if (!buffers.Ready()) {
-        std::fprintf(stderr, "wayland_floor: no shared memory for the buffers\n");
+        Report("no shared memory for the buffers");
         return 1;
     }
     floor.buffers = &buffers;

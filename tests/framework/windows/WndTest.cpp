@@ -225,27 +225,30 @@ TEST(Cursor, PositionFromTheTestHookMapsIntoTheClientArea)
     AfxSetCursorPosForTesting(std::nullopt);
 }
 
-TEST(MouseMove, ReachesTheHandlerInClientCoordinates)
-{
+// A shown top-level window that tracks the mouse.
+class MouseMove : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeTopLevel(wnd);
+        wnd.GetPeer()->setMouseTracking(true);
+        wnd.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetPeer()));
+    }
+
     std::vector<std::string> log;
-    CLifeWnd wnd(&log, "w");
-    MakeTopLevel(wnd);
-    wnd.GetPeer()->setMouseTracking(true);
-    wnd.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetPeer()));
+    CLifeWnd wnd{&log, "w"};
+};
+
+TEST_F(MouseMove, ReachesTheHandlerInClientCoordinates)
+{
     QTest::mouseMove(wnd.GetPeer(), QPoint(30, 40));
     EXPECT_TRUE(testshell::WaitFor([&] { return wnd.m_lastMouse == CPoint(30, 40); }, 1000));
 }
 
 // A compositor may tell of a pointer coming in by the entry alone.
-TEST(MouseMove, APointerThatComesInIsAMoveToWhereItCameIn)
+TEST_F(MouseMove, APointerThatComesInIsAMoveToWhereItCameIn)
 {
-    std::vector<std::string> log;
-    CLifeWnd wnd(&log, "w");
-    MakeTopLevel(wnd);
-    wnd.GetPeer()->setMouseTracking(true);
-    wnd.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetPeer()));
     const QPointF at(12, 34);
     QEnterEvent enter(at, wnd.GetPeer()->mapToGlobal(at), wnd.GetPeer()->mapToGlobal(at));
     QCoreApplication::sendEvent(wnd.GetPeer(), &enter);
