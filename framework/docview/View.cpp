@@ -4,6 +4,7 @@
 #include "framework/docview/FrameWnd.h"
 #include "framework/docview/ViewPeer_p.h"
 #include "framework/gdi/DC.h"
+#include "framework/windows/LoggingCategories_p.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -85,6 +86,7 @@ void CView::OnPaint()
 {
     CPaintDC dc(this);
     OnDraw(&dc);
+    qCDebug(lcPaint, "view drawn");
 }
 
 void CView::PostNcDestroy()

@@ -8,3 +8,6 @@
 // Which form the windows' surfaces take and why, as with
 // QT_LOGGING_RULES="ostrel2.surface.info=true".
 Q_DECLARE_LOGGING_CATEGORY(lcSurface)
+// A line for each paint of a view, as with
+// QT_LOGGING_RULES="ostrel2.paint.debug=true": what a benchmark counts.
+Q_DECLARE_LOGGING_CATEGORY(lcPaint)
