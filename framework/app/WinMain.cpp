@@ -5,6 +5,7 @@
 #include "framework/app/FontDatabaseWarmup_p.h"
 #include "framework/app/GuiStart_p.h"
 #include "framework/app/PlatformRooms_p.h"
+#include "framework/app/SessionBusAddress_p.h"
 #include "framework/core/Resources.h"
 #include "framework/dialogs/TerminationSignals_p.h"
 #include "framework/windows/Wnd.h"
@@ -78,6 +79,7 @@ int AfxWinMain(int argc, char** argv)
     s_argc = argc;
     if (!QCoreApplication::instance()) {
         UseWholeScreenScales();
+        AfxSettleSessionBusAddress();  // while no other thread reads the environment
         fontWarmup = std::make_unique<FontDatabaseWarmup>();
         ownApplication = AfxStartGui(s_argc, argv);  // takes out Qt's own options
         fontWarmup->ApplicationReady(ownApplication != nullptr);
