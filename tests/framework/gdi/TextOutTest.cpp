@@ -115,6 +115,25 @@ TEST(TextGlyphs, EmptyTextChangesNothing)
     EXPECT_TRUE(s.PixelsNotOf(kUntouched).empty());
 }
 
+// The pixel size among 8 to 32 whose line height comes nearest 16, the
+// smaller on a tie, found by trying every size; a default within a pixel of
+// 16 is kept as it is.
+int NearestSixteenByTryingAll(QFont font, int defaultPixels)
+{
+    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    int wanted = defaultPixels;
+    if (std::abs(QFontMetrics(font).height() - 16) > 1) {
+        int bestMiss = 0;
+        for (int size = 32; size >= 8; --size) {
+            font.setPixelSize(size);
+            const int miss = std::abs(QFontMetrics(font).height() - 16);
+            if (size == 32 || miss <= bestMiss)
+                wanted = size, bestMiss = miss;
+        }
+    }
+    return wanted;
+}
+
 // Whatever the platform's default size, the surface's font is the one among
 // pixel sizes 8 to 32 whose line height comes nearest 16, the smaller on a
 // tie; a default within a pixel of 16 is kept as it is.
@@ -126,17 +145,7 @@ TEST(SurfaceFont, LineHeightNearestSixteenForAnyDefaultSize)
         font.setPixelSize(defaultPixels);
         QGuiApplication::setFont(font);
 
-        font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
-        int wanted = defaultPixels;
-        if (std::abs(QFontMetrics(font).height() - 16) > 1) {
-            int bestMiss = 0;
-            for (int size = 32; size >= 8; --size) {
-                font.setPixelSize(size);
-                const int miss = std::abs(QFontMetrics(font).height() - 16);
-                if (size == 32 || miss <= bestMiss)
-                    wanted = size, bestMiss = miss;
-            }
-        }
+        const int wanted = NearestSixteenByTryingAll(font, defaultPixels);
         EXPECT_EQ(SurfaceDefaultFont().pixelSize(), wanted) << "default " << defaultPixels << " px";
     }
     QGuiApplication::setFont(original);
