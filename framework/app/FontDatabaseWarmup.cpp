@@ -1,5 +1,7 @@
 #include "framework/app/FontDatabaseWarmup_p.h"
 
+#include "framework/gdi/TextMask_p.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -57,6 +59,8 @@ void FontDatabaseWarmup::Run(bool bReadConfigurationNow)
 {
     if (bReadConfigurationNow)
         FcInit();
-    if (WaitForApplication())
-        QFontDatabase::families();
+    if (!WaitForApplication())
+        return;
+    QFontDatabase::families();
+    SurfaceDefaultFont();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Reads the font configuration and fills Qt's font database on a thread of its
-// own while Qt's application object and the first window are being made.
+// Reads the font configuration, fills Qt's font database and works out the
+// views' font on a thread of its own while Qt's application object and the
+// first window are being made.
 // Reading the configuration takes several milliseconds, and the window needs
 // it only once it measures its first text; until then the two run side by
 // side. fontconfig and Qt's font database may be used from any thread, and

@@ -6,11 +6,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -100,10 +102,10 @@ int NearestLineHeightSize(const std::function<int(int)>& lineHeightAt, int wante
     return below;
 }
 
-QFont SurfaceDefaultFont()
+namespace {
+
+QFont SizedForLineHeight(QFont font)
 {
-    QFont font = QGuiApplication::font();
-    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
     const int height = QFontMetrics(font).height();
     if (std::abs(height - kWantedLineHeight) <= kLineHeightTolerance)
         return font;
@@ -117,6 +119,36 @@ QFont SurfaceDefaultFont()
     };
     font.setPixelSize(NearestLineHeightSize(lineHeightAt, kWantedLineHeight, guess));
     return font;
+}
+
+// The last font worked out, for the application object and the default font
+// it was worked out for: each size measured loads a font, in the thread that
+// measures it.
+struct WorkedOutFont {
+    QPointer<QCoreApplication> application;
+    QFont from;
+    QFont sized;
+};
+
+std::mutex g_workedOutMutex;
+WorkedOutFont g_workedOut;
+
+}  // namespace
+
+QFont SurfaceDefaultFont()
+{
+    QFont font = QGuiApplication::font();
+    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    QCoreApplication* application = QCoreApplication::instance();
+    {
+        const std::lock_guard<std::mutex> lock(g_workedOutMutex);
+        if (g_workedOut.application && g_workedOut.application == application && g_workedOut.from == font)
+            return g_workedOut.sized;
+    }
+    const QFont sized = SizedForLineHeight(font);
+    const std::lock_guard<std::mutex> lock(g_workedOutMutex);
+    g_workedOut = WorkedOutFont{application, font, sized};
+    return sized;
 }
 
 const TextMask* FindTextMask(const std::string& text)

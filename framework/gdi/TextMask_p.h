@@ -30,6 +30,8 @@ int NearestLineHeightSize(const std::function<int(int)>& lineHeightAt, int wante
 
 // The font a new device context starts with: the platform's default face,
 // sized to a line height of about 16 pixels when the default is far from that.
+// Worked out once for each default font; any thread may ask, and the start-up
+// does on a thread of its own while the window is made.
 QFont SurfaceDefaultFont();
 
 // The rendered string (UTF-8) in that font, or nullptr when there is no

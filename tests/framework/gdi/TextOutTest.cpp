@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -147,6 +148,26 @@ TEST(SurfaceFont, LineHeightNearestSixteenForAnyDefaultSize)
 
         const int wanted = NearestSixteenByTryingAll(font, defaultPixels);
         EXPECT_EQ(SurfaceDefaultFont().pixelSize(), wanted) << "default " << defaultPixels << " px";
+    }
+    QGuiApplication::setFont(original);
+}
+
+// The start-up works the font out on a thread of its own: what the GUI thread
+// then gets is the font it would have worked out itself.
+TEST(SurfaceFont, WorkedOutOnAnotherThreadItIsTheOneTheGuiThreadWouldGet)
+{
+    const QFont original = QGuiApplication::font();
+    for (const int defaultPixels : {11, 23}) {
+        QFont font = original;
+        font.setPixelSize(defaultPixels);
+        QGuiApplication::setFont(font);
+
+        QFont fromThread;
+        std::thread([&fromThread] { fromThread = SurfaceDefaultFont(); }).join();
+        const QFont fromGuiThread = SurfaceDefaultFont();
+        EXPECT_EQ(fromGuiThread.pixelSize(), NearestSixteenByTryingAll(font, defaultPixels))
+            << "default " << defaultPixels << " px";
+        EXPECT_EQ(fromGuiThread, fromThread);
     }
     QGuiApplication::setFont(original);
 }
