@@ -27,7 +27,7 @@ void ViewPeer::Invalidate(const QRect* rect)
 
 void ViewPeer::paintEvent(QPaintEvent* e)
 {
-    m_paintPacer.Painting();
+    const PaintPacer::Paint paint = m_paintPacer.Painting();
     WndPeer::paintEvent(e);
 }
 

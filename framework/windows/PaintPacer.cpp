@@ -13,6 +13,21 @@ bool PaintPacer::PaintingInFrame()
     return g_bPaintingInFrame;
 }
 
+PaintPacer::Paint::Paint(bool inFrame) : m_bWasInFrame(std::exchange(g_bPaintingInFrame, g_bPaintingInFrame || inFrame))
+{
+}
+
+PaintPacer::Paint::~Paint()
+{
+    g_bPaintingInFrame = m_bWasInFrame;
+}
+
+PaintPacer::Paint PaintPacer::Painting()
+{
+    m_dirty = QRegion();
+    return Paint(std::exchange(m_bFrameGiven, false));
+}
+
 PaintPacer::PaintPacer(QWidget& window, std::unique_ptr<FrameClock> frames)
     : m_window(window), m_frames(std::move(frames))
 {
@@ -28,13 +43,15 @@ void PaintPacer::Invalidate(const QRect* rect)
 
 // A frame given later is painted now, so that the paint belongs to it; one
 // given at once is left to Qt, as an invalidation never paints within itself
-// and those that follow before Qt comes to it join the same paint.
+// and those that follow before Qt comes to it join the same paint, and Qt's
+// paint then belongs to that frame.
 void PaintPacer::PaintInFrame()
 {
     const QRegion dirty = std::exchange(m_dirty, QRegion());
     if (dirty.isEmpty() || !m_window.isVisible())
         return;  // painted meanwhile, or to be painted when shown
     if (m_bAsking) {
+        m_bFrameGiven = true;
         m_window.update(dirty);
         return;
     }

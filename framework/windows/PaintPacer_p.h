@@ -16,8 +16,21 @@ public:
 
     // The part of the window to paint in the next frame; nullptr: all of it.
     void Invalidate(const QRect* rect);
-    // A paint of the window starts: it answers whatever was waiting.
-    void Painting() { m_dirty = QRegion(); }
+    // For as long as it lives, a paint of the window: it answers whatever
+    // was waiting, and counts as painted in a frame while the screen's frame
+    // was given for it, as when the frame came at once and Qt was left to
+    // paint it.
+    class Paint {
+    public:
+        explicit Paint(bool inFrame);
+        ~Paint();
+        Paint(const Paint&) = delete;
+        Paint& operator=(const Paint&) = delete;
+
+    private:
+        bool m_bWasInFrame;
+    };
+    [[nodiscard]] Paint Painting();
     // True while a window is painted in a frame its screen gave, when what
     // it presents needs no pacing of its own.
     static bool PaintingInFrame();
@@ -29,4 +42,5 @@ private:
     std::unique_ptr<FrameClock> m_frames;
     QRegion m_dirty;
     bool m_bAsking = false;  // inside Invalidate's request for a frame
+    bool m_bFrameGiven = false;  // a frame given at once, for Qt's next paint
 };

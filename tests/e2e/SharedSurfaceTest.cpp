@@ -73,7 +73,9 @@ public:
     int paints = 0;
 };
 
-TEST(SharedSurface, PutsTheCopiedPartOfThePictureWhereTheCopySaid)
+// Shows a pattern view, paints it twice into the same memory and checks
+// every screen pixel of the copied part, so a block that is not whole shows.
+void ExpectCopiedPartShown()
 {
     CPatternView view;
     ASSERT_TRUE(view.Create(nullptr, CRect(0, 0, 200, 150)));
@@ -105,6 +107,24 @@ TEST(SharedSurface, PutsTheCopiedPartOfThePictureWhereTheCopySaid)
     }
     EXPECT_EQ(wrong, 0);
     view.DestroyWindow();
+}
+
+TEST(SharedSurface, PutsTheCopiedPartOfThePictureWhereTheCopySaid)
+{
+    ExpectCopiedPartShown();
+}
+
+// The view's pictures go on a connection of their own, opened by DISPLAY;
+// where that names another server, alike in its screens but without the
+// view's window, they go on the application's connection and still show.
+TEST(SharedSurface, ShowsThePictureWhenDisplayNamesAnotherServer)
+{
+    CXvfbServer other;
+    ASSERT_TRUE(other.Start()) << other.error();  // as the first: screens alike
+    const std::string own = std::getenv("DISPLAY");
+    setenv("DISPLAY", other.display().c_str(), 1);
+    ExpectCopiedPartShown();
+    setenv("DISPLAY", own.c_str(), 1);
 }
 
 // The screen's pixels of the view, each compared with its block of the last picture.

@@ -1,5 +1,6 @@
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
 
+#include "framework/platform/xcb/PutConnection_p.h"
 #include "framework/platform/xcb/XcbConnection_p.h"
 #include "framework/windows/SurfacePaths_p.h"
 #include "framework/windows/WindowWatch_p.h"
@@ -83,7 +84,9 @@ bool EveryScreenTakesXrgb32(xcb_connection_t* c)
 }  // namespace
 
 struct SharedMemorySurface::Connection {
-    xcb_connection_t* xcb = nullptr;
+    explicit Connection(xcb_connection_t* application) : put(application) {}
+    PutConnection put;
+    xcb_connection_t* xcb = nullptr;  // the one put on, once chosen
     xcb_gcontext_t gc = 0;
 };
 
@@ -114,6 +117,7 @@ private:
 
 struct SharedMemorySurface::Segment {
     xcb_connection_t* xcb = nullptr;
+    const PutConnection* put = nullptr;  // says whether xcb is still open; nullptr: it is
     xcb_shm_seg_t id = 0;  // 0 until the server has attached it
     void* address = nullptr;
     int width = 0;
@@ -121,7 +125,7 @@ struct SharedMemorySurface::Segment {
 
     ~Segment()
     {
-        if (id && ApplicationXcbConnection() == xcb) {
+        if (id && (!put || put->IsOpen())) {
             xcb_shm_detach(xcb, id);
             xcb_flush(xcb);
         }
@@ -135,8 +139,8 @@ namespace {
 // A segment the server can read from, or nullptr with why in refusal. The
 // segment is marked for removal at once, so that it goes when both sides have
 // let go, however we end.
-std::unique_ptr<SharedMemorySurface::Segment> AttachSegment(xcb_connection_t* c, int width, int height,
-                                                            Path& refusal)
+std::unique_ptr<SharedMemorySurface::Segment> AttachSegment(xcb_connection_t* c, const PutConnection* put,
+                                                            int width, int height, Path& refusal)
 {
     refusal = Path::NoSegment;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
@@ -148,6 +152,7 @@ std::unique_ptr<SharedMemorySurface::Segment> AttachSegment(xcb_connection_t* c,
         return nullptr;
     auto segment = std::make_unique<SharedMemorySurface::Segment>();
     segment->xcb = c;
+    segment->put = put;
     segment->width = width;
     segment->height = height;
     void* address = shmat(shmId, nullptr, 0);
@@ -239,18 +244,26 @@ std::unique_ptr<SharedMemorySurface> SharedMemorySurface::Create(QWidget& window
         return nullptr;
     }
     Path refusal;
-    if (!AttachSegment(c, 1, 1, refusal)) {
+    if (!AttachSegment(c, nullptr, 1, 1, refusal)) {
         SayThroughQt(refusal, SegmentRefusal(refusal, 1, 1));
         return nullptr;
     }
     SayOnce(Path::Shared, QStringLiteral("views put their pictures on the screen from memory shared with the X server"));
-    auto connection = std::make_unique<Connection>();
-    connection->xcb = c;
-    connection->gc = xcb_generate_id(c);
+    return std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(window, std::make_unique<Connection>(c)));
+}
+
+// The connection is chosen when the view first needs its memory, when its
+// native window exists.
+void SharedMemorySurface::HaveConnection()
+{
+    if (m_connection->xcb)
+        return;
+    xcb_connection_t* c = m_connection->put.For(static_cast<xcb_window_t>(m_window.internalWinId()));
+    m_connection->xcb = c;
+    m_connection->gc = xcb_generate_id(c);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const std::uint32_t noExposures = 0;
-    xcb_create_gc(c, connection->gc, screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    return std::unique_ptr<SharedMemorySurface>(new SharedMemorySurface(window, std::move(connection)));
+    xcb_create_gc(c, m_connection->gc, screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 }
 
 SharedMemorySurface::SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection)
@@ -279,7 +292,7 @@ void SharedMemorySurface::ShowAgain()
 SharedMemorySurface::~SharedMemorySurface()
 {
     m_segment.reset();
-    if (ApplicationXcbConnection() == m_connection->xcb) {
+    if (m_connection->xcb && m_connection->put.IsOpen()) {
         // The answer to the check after the last put is wanted no more; left
         // alone it would stay with the connection for as long as that lives.
         if (m_lastPresentCheck)
@@ -303,6 +316,7 @@ void SharedMemorySurface::AwaitLastPresent()
     std::free(reply);
     std::free(error);
     m_lastPresentCheck = 0;
+    m_connection->put.DropUnasked();
 }
 
 // Memory at the window's present size, attached; false when there is none.
@@ -320,11 +334,12 @@ bool SharedMemorySurface::HaveSegment()
         return false;
     }
     m_exposures->Watch(m_window.windowHandle());
+    HaveConnection();
     if (!m_segment || m_segment->width != width * scale || m_segment->height != height * scale) {
         AwaitLastPresent();
         m_segment.reset();
         Path refusal;
-        m_segment = AttachSegment(m_connection->xcb, width * scale, height * scale, refusal);
+        m_segment = AttachSegment(m_connection->xcb, &m_connection->put, width * scale, height * scale, refusal);
         if (!m_segment) {
             m_bLost = true;
             SayThroughQt(refusal, SegmentRefusal(refusal, width * scale, height * scale));

@@ -46,6 +46,7 @@ private:
     struct Connection;
     SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection);
     class ExposureWatch;
+    void HaveConnection();
     void AwaitLastPresent();
     bool HaveSegment();
     PixelCanvas ViewPixels();

@@ -3,6 +3,7 @@
 // last invalidation is painted, and UpdateWindow still paints at once.
 #include "framework/docview/View.h"
 #include "framework/windows/FrameClock_p.h"
+#include "framework/windows/PaintPacer_p.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,10 +18,12 @@
 
 namespace {
 
-// Frames given when the test says so.
+// Frames given when the test says so, or at once when asked for, as a
+// clock does when a frame has passed since the last it gave.
 struct FrameSource {
     std::function<void()> waiting;
     int requests = 0;
+    bool atOnce = false;
     bool Give()
     {
         if (!waiting)
@@ -36,7 +39,10 @@ public:
     void RequestFrame(std::function<void()> frame) override
     {
         ++m_source.requests;
-        m_source.waiting = std::move(frame);
+        if (m_source.atOnce)
+            frame();
+        else
+            m_source.waiting = std::move(frame);
     }
 
 private:
@@ -51,9 +57,14 @@ public:
         ++newest;
         Invalidate(FALSE);
     }
-    void OnDraw(CDC*) override { painted.push_back(newest); }
+    void OnDraw(CDC*) override
+    {
+        painted.push_back(newest);
+        inFrame.push_back(PaintPacer::PaintingInFrame());
+    }
     int newest = 0;
     std::vector<int> painted;  // the newest sample each paint showed
+    std::vector<bool> inFrame;  // whether each paint belonged to a frame, so its picture shows at once
 };
 
 class PaintPacing : public testing::Test {
@@ -66,6 +77,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.GetPeer()));
         Settle();
         view.painted.clear();
+        view.inFrame.clear();
     }
     void TearDown() override
     {
@@ -111,6 +123,25 @@ TEST_F(PaintPacing, TheLastTickIsPaintedAndThenNothingMore)
     Settle();
     EXPECT_FALSE(frames.Give()) << "a frame asked for with nothing to paint";
     EXPECT_EQ(view.painted.size(), 2u);
+}
+
+// Ticks joined into one paint, whether the frame was given later or at once
+// (then Qt paints it); either paint belongs to its frame. A paint of Qt's
+// own, for an exposure, does not.
+TEST_F(PaintPacing, APaintAnsweringAFrameBelongsToItWhenTheFrameCameAtOnce)
+{
+    view.Tick();
+    view.Tick();
+    ASSERT_TRUE(frames.Give());
+    frames.atOnce = true;
+    view.Tick();
+    view.Tick();
+    EXPECT_EQ(view.painted.size(), 1u) << "an invalidation painted within itself";
+    QApplication::processEvents();
+    EXPECT_EQ(view.painted, (std::vector<int>{2, 4}));
+    view.GetPeer()->repaint();
+    EXPECT_EQ(view.inFrame, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(PaintPacer::PaintingInFrame()) << "outside any paint";
 }
 
 TEST_F(PaintPacing, UpdateWindowPaintsAtOnceAndAnswersTheWaitingFrame)
