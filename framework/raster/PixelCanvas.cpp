@@ -225,17 +225,16 @@ bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
     return true;
 }
 
+// A straight line is the fill it is, which paints a row a store at a time.
 void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                           std::int64_t y1, std::uint32_t pixel)
 {
-    if (std::min(x0, x1) >= 0 && std::max(x0, x1) < c.width && std::min(y0, y1) >= 0 &&
-        std::max(y0, y1) < c.height) {
-        StepInside(c, x0, y0, x1 - x0, y1 - y0, pixel);
-        return;
-    }
     PixelRun run;
     if (StraightLineRun(x0, y0, x1, y1, pixel, run))
         FillPixels(c, run.left, run.top, run.right, run.bottom, pixel);
+    else if (std::min(x0, x1) >= 0 && std::max(x0, x1) < c.width && std::min(y0, y1) >= 0 &&
+             std::max(y0, y1) < c.height)
+        StepInside(c, x0, y0, x1 - x0, y1 - y0, pixel);
     else
         DrawSlanted(c, x0, y0, x1 - x0, y1 - y0, pixel);
 }
