@@ -78,6 +78,21 @@ struct DeferredCanvas::List {
     };
 
     bool Extend(Op& op, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    // Adds the line to the last op when that is a chain of its colour that
+    // ends where the line starts, as nearly every LineTo of a trace does.
+    bool ContinueChain(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t pixel)
+    {
+        if (ops.empty())
+            return false;
+        Op& op = ops.back();
+        if (op.kind != Kind::Chain || op.pixel != pixel || points.back().x != x0 || points.back().y != y0)
+            return false;
+        points.push_back({x1, y1});
+        ++op.chain.count;
+        op.chain.top = std::min(op.chain.top, y1);
+        op.chain.bottom = std::max(op.chain.bottom, y1);
+        return true;
+    }
     // A running union of row ranges.
     struct RowSpan {
         std::int64_t top = 0, bottom = 0;
@@ -317,6 +332,17 @@ void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std
 {
     if (x0 == x1 && y0 == y1)
         return;
+    if (m_pList && m_pList->ContinueChain(x0, y0, x1, y1, pixel)) {
+        m_bFull = m_bFull || m_pList->points.size() >= kMaxQueuedPoints;
+        return;
+    }
+    QueueLine(x0, y0, x1, y1, pixel);
+}
+
+// Kept out of Line, so that the path of a chain going on stays short.
+__attribute__((noinline)) void DeferredCanvas::QueueLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                                         std::int64_t y1, std::uint32_t pixel)
+{
     List& list = Pending();
     if (list.ops.empty() || list.ops.back().pixel != pixel || !list.Extend(list.ops.back(), x0, y0, x1, y1))
         list.ops.push_back({.kind = List::Kind::Line, .pixel = pixel, .line = {x0, y0, x1, y1}});

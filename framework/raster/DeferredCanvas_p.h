@@ -73,6 +73,7 @@ public:
 
 private:
     List& Pending();
+    void QueueLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
     void Queued(const List& list);
     void Release();
 
