@@ -35,7 +35,7 @@ public:
     void Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, std::uint32_t pixel);
     void Rectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                    std::uint32_t brush, std::uint32_t pen);
-    void Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
+    inline void Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
     // The mask's bytes are copied: the caller's may be gone by the time it is painted.
     void Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth, int maskHeight,
               std::uint32_t pixel);
@@ -73,6 +73,7 @@ public:
 
 private:
     List& Pending();
+    void QueueLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
     void Queued(const List& list);
     void Release();
 
@@ -80,3 +81,6 @@ private:
     bool m_bCopiedOut = false;
     bool m_bFull = false;
 };
+
+// Line is inline, with the list it adds to.
+#include "framework/raster/DeferredCanvasList_p.h"

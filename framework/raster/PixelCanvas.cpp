@@ -6,6 +6,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct Span {
@@ -14,10 +18,13 @@ struct Span {
     bool IsEmpty() const { return begin >= end; }
 };
 
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+using UnalignedPixels4 = std::uint32_t __attribute__((vector_size(16), aligned(4)));
+using UnalignedPixels8 = std::uint32_t __attribute__((vector_size(32), aligned(4)));
+
 // Four pixels a store once the row is 16-byte aligned; the compiler makes
 // plain SSE2 stores of these on any x86-64. (Wider AVX2 stores measured no
 // faster here: the fill is bound by the cache, not by the stores.)
-using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 
 void FillRow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
 {
@@ -38,21 +45,59 @@ void FillRow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
 
 // A row copy between two bitmaps. The C library's memmove is slower at this size
 // (a row of the graph is 2560 bytes) on some processors, where it switches to
-// string instructions.
-void CopyRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
+// string instructions. Each 64 bytes are all loaded before any is stored,
+// which measured a third faster than a store after each load.
+void CopyRowNarrow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
 {
-    using UnalignedPixels4 = std::uint32_t __attribute__((vector_size(16), aligned(4)));
     std::int64_t i = 0;
     for (; i + 16 <= n; i += 16) {
-        auto* to = reinterpret_cast<UnalignedPixels4*>(out + i);
         const auto* from = reinterpret_cast<const UnalignedPixels4*>(in + i);
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        to[3] = from[3];
+        const UnalignedPixels4 a = from[0], b = from[1], c = from[2], d = from[3];
+        auto* to = reinterpret_cast<UnalignedPixels4*>(out + i);
+        to[0] = a;
+        to[1] = b;
+        to[2] = c;
+        to[3] = d;
     }
     for (; i < n; ++i)
         out[i] = in[i];
+}
+
+#if defined(__x86_64__)
+// The same in 32-byte stores, which write a row that the cache has to take in
+// faster than 16-byte ones, on processors that have them.
+__attribute__((target("avx2"))) void CopyRowWide(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
+{
+    std::int64_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(out + i) & 31) != 0; ++i)
+        out[i] = in[i];
+    for (; i + 16 <= n; i += 16) {
+        const auto* from = reinterpret_cast<const UnalignedPixels8*>(in + i);
+        const UnalignedPixels8 a = from[0], b = from[1];
+        auto* to = reinterpret_cast<UnalignedPixels8*>(out + i);
+        to[0] = a;
+        to[1] = b;
+    }
+    for (; i < n; ++i)
+        out[i] = in[i];
+}
+
+// Read once at start-up; a copy made before that is a narrow one.
+const bool kWideStores = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+void CopyRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
+{
+#if defined(__x86_64__)
+    if (kWideStores) {
+        CopyRowWide(out, in, n);
+        return;
+    }
+#endif
+    CopyRowNarrow(out, in, n);
 }
 
 Span ClipSpan(std::int64_t begin, std::int64_t end, int size)
@@ -180,17 +225,16 @@ bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
     return true;
 }
 
+// A straight line is the fill it is, which paints a row a store at a time.
 void DrawLineExcludingEnd(const PixelCanvas& c, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                           std::int64_t y1, std::uint32_t pixel)
 {
-    if (std::min(x0, x1) >= 0 && std::max(x0, x1) < c.width && std::min(y0, y1) >= 0 &&
-        std::max(y0, y1) < c.height) {
-        StepInside(c, x0, y0, x1 - x0, y1 - y0, pixel);
-        return;
-    }
     PixelRun run;
     if (StraightLineRun(x0, y0, x1, y1, pixel, run))
         FillPixels(c, run.left, run.top, run.right, run.bottom, pixel);
+    else if (std::min(x0, x1) >= 0 && std::max(x0, x1) < c.width && std::min(y0, y1) >= 0 &&
+             std::max(y0, y1) < c.height)
+        StepInside(c, x0, y0, x1 - x0, y1 - y0, pixel);
     else
         DrawSlanted(c, x0, y0, x1 - x0, y1 - y0, pixel);
 }
@@ -434,6 +478,39 @@ void FindChangedParts(const PixelCanvas& view, const PixelCanvas& shown, int sca
     }
 }
 
+namespace {
+
+// Sixteen bytes at a time are skipped where a glyph leaves them empty;
+// otherwise a select rather than a branch: glyph pixels come in no pattern a
+// branch predictor could follow.
+void PaintMaskRow(std::uint32_t* out, const std::uint8_t* coverage, std::int64_t n, std::uint32_t pixel)
+{
+    std::int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(std::int32_t(pixel));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        const __m128i empty = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+        if (_mm_movemask_epi8(empty) == 0xFFFF)
+            continue;
+        // Each byte's 0 or 0xFF widened to the pixel it stands for.
+        const __m128i low = _mm_unpacklo_epi8(empty, empty);
+        const __m128i high = _mm_unpackhi_epi8(empty, empty);
+        const __m128i keep[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
+                                 _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
+        for (int q = 0; q < 4; ++q) {
+            auto* at = reinterpret_cast<__m128i*>(out + i + 4 * q);
+            const __m128i old = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep[q], old), _mm_andnot_si128(keep[q], colour)));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = coverage[i] ? pixel : out[i];
+}
+
+}  // namespace
+
 void PaintMask(const PixelCanvas& c, std::int64_t x, std::int64_t y, const std::uint8_t* mask,
                int maskWidth, int maskHeight, std::uint32_t pixel)
 {
@@ -441,23 +518,7 @@ void PaintMask(const PixelCanvas& c, std::int64_t x, std::int64_t y, const std::
     const Span rows = ClipSpan(y, y + maskHeight, c.height);
     if (cols.IsEmpty() || rows.IsEmpty())
         return;
-    for (std::int64_t row = rows.begin; row < rows.end; ++row) {
-        const std::uint8_t* coverage = mask + (row - y) * maskWidth + (cols.begin - x);
-        std::uint32_t* out = c.Row(row) + cols.begin;
-        // Eight bytes at a time are skipped where a glyph leaves them empty;
-        // otherwise a select rather than a branch: glyph pixels come in no
-        // pattern a branch predictor could follow.
-        const std::int64_t n = cols.end - cols.begin;
-        std::int64_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, coverage + i, sizeof eight);
-            if (eight == 0)
-                continue;
-            for (std::int64_t k = i; k < i + 8; ++k)
-                out[k] = coverage[k] ? pixel : out[k];
-        }
-        for (; i < n; ++i)
-            out[i] = coverage[i] ? pixel : out[i];
-    }
+    for (std::int64_t row = rows.begin; row < rows.end; ++row)
+        PaintMaskRow(c.Row(row) + cols.begin, mask + (row - y) * maskWidth + (cols.begin - x), cols.end - cols.begin,
+                     pixel);
 }

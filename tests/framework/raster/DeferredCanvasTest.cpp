@@ -319,6 +319,41 @@ TEST(PixelCanvas, APolylineDrawsEachOfItsLinesAsThatLineAlone)
     EXPECT_EQ(drawn.data, expected.data);
 }
 
+// A mask wider than a glyph, with runs of empty bytes and covered ones of
+// any non-zero value, paints exactly its covered pixels wherever it is cut.
+struct MaskCase {
+    const char* name;
+    std::int64_t x, y;
+    int width;
+};
+
+class MaskPainting : public testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskPainting, PaintsExactlyTheCoveredPixelsThatAreOnTheCanvas)
+{
+    const MaskCase& c = GetParam();
+    constexpr int kRows = 6;
+    std::vector<std::uint8_t> mask(std::size_t(c.width) * kRows);
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        mask[i] = (i / 19) % 2 == 0 ? 0 : std::uint8_t(i * 37 % 4);  // 0..3, with wholly empty stretches
+    Pixels expected, drawn;
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < c.width; ++col) {
+            const std::int64_t x = c.x + col, y = c.y + row;
+            if (mask[std::size_t(row * c.width + col)] && x >= 0 && x < kWidth && y >= 0 && y < kHeight)
+                expected.canvas.Row(y)[x] = 0xFFABCDEFu;
+        }
+    PaintMask(drawn.canvas, c.x, c.y, mask.data(), c.width, kRows, 0xFFABCDEFu);
+    EXPECT_EQ(drawn.data, expected.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaskPainting,
+                         testing::Values(MaskCase{"Inside", 3, 10, 61}, MaskCase{"NarrowerThanOneStep", 1, 1, 15},
+                                         MaskCase{"CutOnTheLeftAndAbove", -7, -2, 50},
+                                         MaskCase{"CutOnTheRightAndBelow", 29, 147, 53},
+                                         MaskCase{"WiderThanTheCanvas", -5, 40, 83}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // However long a run of LineTo calls, the queue says when it should be drawn
 // before it takes more, and drawing it empties it.
 TEST(DeferredCanvas, ALongChainOfLinesFillsTheQueue)
