@@ -3,6 +3,8 @@
 #include "framework/raster/PixelCanvas_p.h"
 #include "view/PlotLook.h"
 
+#include <xcb/xcb_cursor.h>
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -23,6 +25,19 @@ constexpr std::uint32_t kCursor = Pixel(plot::kCrosshair);
 
 int SampleRow(std::uint8_t sample) { return kPlotBottom - sample; }
 
+// The pointer over the window looks as over any toolkit's window: the arrow
+// of the user's cursor theme, which the server draws as Ostrel2's.
+void ShowThemeArrow(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t window)
+{
+    xcb_cursor_context_t* context = nullptr;
+    if (xcb_cursor_context_new(c, screen, &context) < 0)
+        return;
+    const xcb_cursor_t arrow = xcb_cursor_load_cursor(context, "left_ptr");
+    if (arrow != XCB_CURSOR_NONE)
+        xcb_change_window_attributes(c, window, XCB_CW_CURSOR, &arrow);
+    xcb_cursor_context_free(context);
+}
+
 }  // namespace
 
 TraceWindow::~TraceWindow()
@@ -42,7 +57,7 @@ bool TraceWindow::Open(int x, int y, int width, int height, const char*& failure
         failure = "no X display";
         return false;
     }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_xcb)).data;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_xcb)).data;
     m_width = width;
     m_height = height;
     m_depth = screen->root_depth;
@@ -51,6 +66,7 @@ bool TraceWindow::Open(int x, int y, int width, int height, const char*& failure
     xcb_create_window(m_xcb, XCB_COPY_FROM_PARENT, m_window, screen->root, std::int16_t(x), std::int16_t(y),
                       std::uint16_t(width), std::uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    ShowThemeArrow(m_xcb, screen, m_window);
     SayWhoseWindow();
     m_gc = xcb_generate_id(m_xcb);
     const std::uint32_t noExposures = 0;
