@@ -226,10 +226,7 @@ bool DeferredCanvas::List::Extend(Op& op, std::int64_t x0, std::int64_t y0, std:
     } else if (op.kind != Kind::Chain || points.back().x != x0 || points.back().y != y0) {
         return false;
     }
-    points.push_back({x1, y1});
-    ++op.chain.count;
-    op.chain.top = std::min(op.chain.top, y1);
-    op.chain.bottom = std::max(op.chain.bottom, y1);
+    AddToChain(op, x1, y1);
     return true;
 }
 

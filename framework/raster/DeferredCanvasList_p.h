@@ -96,11 +96,16 @@ struct DeferredCanvas::List {
         Op& op = ops.back();
         if (op.kind != Kind::Chain || op.pixel != pixel || points.back().x != x0 || points.back().y != y0)
             return false;
-        points.push_back({x1, y1});
-        ++op.chain.count;
-        op.chain.top = std::min(op.chain.top, y1);
-        op.chain.bottom = std::max(op.chain.bottom, y1);
+        AddToChain(op, x1, y1);
         return true;
+    }
+    // (x, y) as the next point of the chain op.
+    void AddToChain(Op& op, std::int64_t x, std::int64_t y)
+    {
+        points.push_back({x, y});
+        ++op.chain.count;
+        op.chain.top = std::min(op.chain.top, y);
+        op.chain.bottom = std::max(op.chain.bottom, y);
     }
     // A running union of row ranges.
     struct RowSpan {
