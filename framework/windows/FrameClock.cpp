@@ -9,11 +9,13 @@ namespace {
 FrameClockMaker g_makeForTesting;
 
 // The pacer's beat is the frames': a frame is given at most once a refresh,
-// never later than one refresh after it was asked for.
+// never later than one refresh after it was asked for. A frame asked for by
+// the sampling tick is given on the first tick in the next refresh, so that
+// the thread wakes for ticks alone while they come faster than refreshes.
 class RefreshFrameClock : public FrameClock {
 public:
     explicit RefreshFrameClock(std::unique_ptr<RefreshClock> clock)
-        : m_clock(std::move(clock)), m_pacer(*m_clock, [this] { Give(); })
+        : m_clock(std::move(clock)), m_pacer(*m_clock, [this] { Give(); }, RefreshWait::UntilTheNextPicture)
     {
     }
 

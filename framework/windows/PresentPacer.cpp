@@ -34,6 +34,12 @@ public:
         m_timer.start(int(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
     }
 
+    void CancelWake() override
+    {
+        m_wake = nullptr;
+        m_timer.stop();
+    }
+
     // Qt reads the rate of the screen's RandR output.
     Time Period() const override
     {
@@ -57,22 +63,26 @@ std::unique_ptr<RefreshClock> MakeScreenRefreshClock(const QWidget& window)
     return std::make_unique<ScreenRefreshClock>(window);
 }
 
-PresentPacer::PresentPacer(RefreshClock& clock, std::function<void()> present)
-    : m_clock(clock), m_present(std::move(present))
+PresentPacer::PresentPacer(RefreshClock& clock, std::function<void()> present, RefreshWait wait)
+    : m_clock(clock), m_present(std::move(present)), m_wait(wait)
 {
 }
 
 void PresentPacer::Queue()
 {
     const RefreshClock::Time due = m_lastShown + m_clock.Period();
-    if (!m_bShownOnce || m_clock.Now() >= due) {
+    const RefreshClock::Time now = m_clock.Now();
+    if (!m_bShownOnce || now >= due) {
+        if (std::exchange(m_bQueued, false))
+            m_clock.CancelWake();
         PresentInRefreshFrom(due);
         return;
     }
     if (m_bQueued)
         return;  // the wake asked for shows this one instead
     m_bQueued = true;
-    m_clock.WakeAt(due, [this, due] {
+    const RefreshClock::Time wake = m_wait == RefreshWait::UntilTheRefresh ? due : now + m_clock.Period();
+    m_clock.WakeAt(wake, [this, due] {
         if (m_bQueued)
             PresentInRefreshFrom(due);
     });
@@ -81,7 +91,8 @@ void PresentPacer::Queue()
 void PresentPacer::PresentNow()
 {
     m_lastShown = m_clock.Now();
-    m_bQueued = false;
+    if (std::exchange(m_bQueued, false))
+        m_clock.CancelWake();
     m_bShownOnce = true;
     m_present();
 }

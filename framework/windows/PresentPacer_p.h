@@ -16,6 +16,8 @@ public:
     virtual Time Now() const = 0;
     // One call of wake at when or soon after; a later request replaces it.
     virtual void WakeAt(Time when, std::function<void()> wake) = 0;
+    // The wake asked for is no longer wanted.
+    virtual void CancelWake() = 0;
     // The screen's refresh period.
     virtual Time Period() const = 0;
 };
@@ -23,10 +25,21 @@ public:
 // The steady clock and a Qt timer; the refresh of the screen a widget is on.
 std::unique_ptr<RefreshClock> MakeScreenRefreshClock(const QWidget& window);
 
+// How long a picture that comes within a refresh of the last one shown waits.
+enum class RefreshWait {
+    // Until that refresh is over.
+    UntilTheRefresh,
+    // Until the next picture that comes after it, or one refresh from when it
+    // came: where pictures come more often than refreshes, the picture due is
+    // shown on a wake the thread has anyway, and no timer wakes it in between.
+    UntilTheNextPicture,
+};
+
 class PresentPacer {
 public:
     // present puts the newest picture on the screen.
-    PresentPacer(RefreshClock& clock, std::function<void()> present);
+    PresentPacer(RefreshClock& clock, std::function<void()> present,
+                 RefreshWait wait = RefreshWait::UntilTheRefresh);
 
     // A new picture is ready: shown now when a refresh has passed since the
     // last one shown, else at the next refresh.
@@ -41,6 +54,7 @@ private:
 
     RefreshClock& m_clock;
     std::function<void()> m_present;
+    RefreshWait m_wait;
     RefreshClock::Time m_lastShown{};  // the start of the refresh last shown in
     bool m_bShownOnce = false;
     bool m_bQueued = false;

@@ -19,7 +19,9 @@ public:
     explicit FakeRefreshClock(Time period) : m_period(period) {}
     Time Now() const override { return m_now; }
     void WakeAt(Time when, std::function<void()> wake) override { m_wake = Wake{when, std::move(wake)}; }
+    void CancelWake() override { m_wake.reset(); }
     Time Period() const override { return m_period; }
+    int Wakes() const { return m_wakes; }
 
     // Lets time pass until then, waking whoever asked on the way; a timer
     // fires up to lateness after the time asked for.
@@ -27,6 +29,7 @@ public:
     {
         while (m_wake && m_wake->when + lateness <= then) {
             m_now = std::max(m_now, m_wake->when + lateness);
+            ++m_wakes;
             std::exchange(m_wake, std::nullopt)->call();
         }
         m_now = then;
@@ -40,6 +43,7 @@ private:
     Time m_period;
     Time m_now = 1s;
     std::optional<Wake> m_wake;
+    int m_wakes = 0;
 };
 
 struct PaceCase {
@@ -50,43 +54,63 @@ struct PaceCase {
     int presentsPerSecond;
 };
 
+struct Shown {
+    Time at;
+    int picture;
+};
+
+// A picture made every tick for a second, then time left to pass.
+struct PaceRun {
+    explicit PaceRun(const PaceCase& c, RefreshWait wait = RefreshWait::UntilTheRefresh)
+        : clock(c.refresh), pacer(clock, [this] { shown.push_back({clock.Now(), int(made.size()) - 1}); }, wait)
+    {
+        start = clock.Now();
+        for (Time t = start; t < start + 1s; t += c.tick) {
+            clock.RunUntil(t, c.lateness);
+            made.push_back(t);
+            pacer.Queue();
+        }
+        wakesWhileMaking = clock.Wakes();
+        clock.RunUntil(start + 2s, c.lateness);
+    }
+
+    // Every picture is shown, or replaced by a newer one that is shown,
+    // within a refresh (and the timer's lateness) of being made.
+    void ExpectEachShownWithinARefresh(const PaceCase& c) const
+    {
+        std::size_t next = 0;
+        for (int picture = 0; picture < int(made.size()); ++picture) {
+            while (next < shown.size() && shown[next].picture < picture)
+                ++next;
+            ASSERT_LT(next, shown.size());
+            EXPECT_LE(shown[next].at - made[std::size_t(picture)], c.refresh + c.lateness) << "picture " << picture;
+        }
+    }
+
+    FakeRefreshClock clock;
+    std::vector<Shown> shown;
+    std::vector<Time> made;
+    PresentPacer pacer;
+    Time start{};
+    int wakesWhileMaking = 0;
+};
+
 class Pacing : public testing::TestWithParam<PaceCase> {};
 
 TEST_P(Pacing, ShowsTheNewestPictureOncePerRefreshAndTheLastOneMade)
 {
     const PaceCase& c = GetParam();
-    FakeRefreshClock clock(c.refresh);
-    struct Shown {
-        Time at;
-        int picture;
-    };
-    std::vector<Shown> shown;
-    std::vector<Time> made;
-    PresentPacer pacer(clock, [&] { shown.push_back({clock.Now(), int(made.size()) - 1}); });
-
-    const Time start = clock.Now();
-    for (Time t = start; t < start + 1s; t += c.tick) {
-        clock.RunUntil(t, c.lateness);
-        made.push_back(t);
-        pacer.Queue();
-    }
-    clock.RunUntil(start + 2s, c.lateness);
+    const PaceRun run(c);
+    const auto& shown = run.shown;
+    const auto& made = run.made;
 
     EXPECT_NEAR(int(shown.size()), c.presentsPerSecond, 1);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().picture, int(made.size()) - 1) << "the last picture made is not shown";
-    EXPECT_FALSE(pacer.HasQueued());
+    EXPECT_FALSE(run.pacer.HasQueued());
     for (std::size_t i = 1; i < shown.size(); ++i)
         EXPECT_GE(shown[i].at - shown[i - 1].at, c.refresh - c.lateness) << "two pictures within one refresh";
-    // Every picture is shown, or replaced by a newer one that is shown, within
-    // a refresh (and the timer's lateness) of being made.
-    std::size_t next = 0;
-    for (int picture = 0; picture < int(made.size()); ++picture) {
-        while (next < shown.size() && shown[next].picture < picture)
-            ++next;
-        ASSERT_LT(next, shown.size());
-        EXPECT_LE(shown[next].at - made[std::size_t(picture)], c.refresh + c.lateness) << "picture " << picture;
-    }
+    run.ExpectEachShownWithinARefresh(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,6 +121,39 @@ INSTANTIATE_TEST_SUITE_P(
                     PaceCase{"TicksOf1msAt144Hz", 1ms, 6'944'444ns, 0ns, 144},
                     PaceCase{"TicksOf50msAt60Hz", 50ms, 16'666'667ns, 0ns, 20},
                     PaceCase{"TicksOf10msAt30Hz", 10ms, 33'333'333ns, 0ns, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Waiting for the next picture: while pictures come faster than refreshes,
+// the one due is shown on the first picture in each refresh of the beat, and
+// no wake of the pacer's own comes in between; the last one made is shown
+// within a refresh all the same.
+class PacingOnPictures : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(PacingOnPictures, ShowsOneOfEachRefreshOnThePicturesOwnWakes)
+{
+    const PaceCase& c = GetParam();
+    const PaceRun run(c, RefreshWait::UntilTheNextPicture);
+    const auto& shown = run.shown;
+
+    EXPECT_NEAR(int(shown.size()), c.presentsPerSecond, 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().picture, int(run.made.size()) - 1) << "the last picture made is not shown";
+    EXPECT_FALSE(run.pacer.HasQueued());
+    if (c.tick < c.refresh) {
+        EXPECT_EQ(run.wakesWhileMaking, 0);
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_GT((shown[i].at - run.start) / c.refresh, (shown[i - 1].at - run.start) / c.refresh)
+                << "two pictures within one refresh, at " << shown[i].at.count() << " ns";
+    }
+    run.ExpectEachShownWithinARefresh(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, PacingOnPictures,
+    testing::Values(PaceCase{"TicksOf10msAt60Hz", 10ms, 16'666'667ns, 0ns, 60},
+                    PaceCase{"TicksOf10msAt60HzWithALateTimer", 10ms, 16'666'667ns, 900us, 60},
+                    PaceCase{"TicksOf1msAt144Hz", 1ms, 6'944'444ns, 0ns, 144},
+                    PaceCase{"TicksOf50msAt60Hz", 50ms, 16'666'667ns, 0ns, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A picture painted in a frame the screen gave is shown at once, even where
