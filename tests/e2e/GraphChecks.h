@@ -10,6 +10,10 @@ namespace graph_checks {
 
 // The last column a flat trace reaches: a line leaves its end point unpainted.
 inline constexpr int kLastFlatColumn = graph::kColumns - 2;
+// The first of the newest columns: the last second of samples at 100 a second.
+inline constexpr int kNewestColumns = 540;
+// How long a trace may take to show after sampling starts, on a busy machine.
+inline constexpr int kTraceTimeoutMs = 8000;
 
 // The newest columns from firstColumn on draw the trace on one row only
 // (where the horizontal crosshair lies on that row it covers the trace).
@@ -49,6 +53,13 @@ inline bool SineOfChannelZero(const CGraphPicture& picture, int firstColumn)
         }
     }
     return top >= 27 && bottom <= 229 && bottom - top >= 100;
+}
+
+// Connected, as the connection line no longer shows what it showed before,
+// and the newest columns plot channel 0.
+inline bool PlotsChannelZeroConnected(const CGraphPicture& picture, const std::vector<Rgb>& notConnected)
+{
+    return picture.Pixels(kConnectionLine) != notConnected && SineOfChannelZero(picture, kNewestColumns);
 }
 
 inline bool CrosshairOnlyAt(const CGraphPicture& picture, int column)

@@ -5,13 +5,6 @@
 
 using namespace graph_checks;
 
-namespace {
-
-constexpr int kNewestColumns = 540;
-constexpr int kTraceTimeoutMs = 8000;
-
-}  // namespace
-
 class NewUserTest : public E2eTest {
 protected:
     PrivateDeviceTree m_devices;

@@ -8,9 +8,7 @@ using namespace graph_checks;
 namespace {
 
 constexpr int kChannel3Row = graph::kBottomRow - 160;  // the simulator's channel 3 is constant 160
-constexpr int kMouseRow = 258;        // inside the view, below the plot
-constexpr int kNewestColumns = 540;   // the last second of samples at 100 per second
-constexpr int kTraceTimeoutMs = 8000;
+constexpr int kMouseRow = 258;  // inside the view, below the plot
 
 }  // namespace
 
@@ -36,10 +34,7 @@ TEST_F(ScenarioTest, ConnectSampleSwitchChannelPauseDisconnectReconnectAndExit)
 
     // The board's channel 0 is a sine of 128 +- 100: rows 28 to 228, and moving.
     const std::optional<CGraphPicture> sampling = app().LookUntil(
-        [&](const CGraphPicture& p) {
-            return p.Pixels(kConnectionLine) != notConnected && SineOfChannelZero(p, kNewestColumns);
-        },
-        kTraceTimeoutMs);
+        [&](const CGraphPicture& p) { return PlotsChannelZeroConnected(p, notConnected); }, kTraceTimeoutMs);
     ASSERT_TRUE(sampling) << "no sine of channel 0 in the newest columns, or still \"Not Connected\"";
     EXPECT_GT(sampling->Count(kPlotArea, graph::kTrace), 600);
     const std::vector<Rgb> connected = sampling->Pixels(kConnectionLine);

@@ -16,7 +16,6 @@ constexpr int kScale = OSTREL2_SWAY_SCALE;
 
 constexpr int kPointerColumn = 500;  // in the view's last quarter, which a picture of half the size misses
 constexpr int kMouseRow = 262;       // inside the view, the pointer's picture below the plot
-constexpr int kNewestColumns = 540;  // the last second of samples at 100 per second
 constexpr int kLookTimeoutMs = 8000;
 // A 2 x 2 block whose pixels differ this much in one channel holds detail
 // finer than a logical pixel; a picture enlarged from scale 1 has none (or,

@@ -10,9 +10,7 @@ namespace {
 
 [[maybe_unused]] const bool g_sway = UseSway({1, false}, "wayland");
 
-constexpr int kMouseRow = 262;        // inside the view, the pointer's picture below the plot
-constexpr int kNewestColumns = 540;   // the last second of samples at 100 per second
-constexpr int kTraceTimeoutMs = 8000;
+constexpr int kMouseRow = 262;  // inside the view, the pointer's picture below the plot
 constexpr int kOuterWidth = plot::kFramePlacement.width;
 constexpr int kOuterHeight = plot::kFramePlacement.height;
 
@@ -53,10 +51,7 @@ TEST_F(SwayWindowTest, ConnectsPlotsAndTheCrosshairFollowsThePointer)
     ASSERT_TRUE(app().PointAt(400, kMouseRow));  // its picture away from the status lines
     ASSERT_TRUE(app().StartSampling());
     const std::optional<CGraphPicture> sampling = app().LookUntil(
-        [&](const CGraphPicture& p) {
-            return p.Pixels(kConnectionLine) != notConnected && SineOfChannelZero(p, kNewestColumns);
-        },
-        kTraceTimeoutMs);
+        [&](const CGraphPicture& p) { return PlotsChannelZeroConnected(p, notConnected); }, kTraceTimeoutMs);
     ASSERT_TRUE(sampling) << "no sine of channel 0 in the newest columns, or still \"Not Connected\"";
     SleepMs(300);
     const std::optional<CGraphPicture> later = app().Look();
