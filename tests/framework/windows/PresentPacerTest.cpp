@@ -74,10 +74,15 @@ struct PaceRun {
         clock.RunUntil(start + 2s, c.lateness);
     }
 
-    // Every picture is shown, or replaced by a newer one that is shown,
-    // within a refresh (and the timer's lateness) of being made.
-    void ExpectEachShownWithinARefresh(const PaceCase& c) const
+    // As many shown as the case says, the last one made among them, and
+    // every picture shown, or replaced by a newer one that is shown, within
+    // a refresh (and the timer's lateness) of being made.
+    void ExpectTheRateAndEachShownWithinARefresh(const PaceCase& c) const
     {
+        EXPECT_NEAR(int(shown.size()), c.presentsPerSecond, 1);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().picture, int(made.size()) - 1) << "the last picture made is not shown";
+        EXPECT_FALSE(pacer.HasQueued());
         std::size_t next = 0;
         for (int picture = 0; picture < int(made.size()); ++picture) {
             while (next < shown.size() && shown[next].picture < picture)
@@ -102,26 +107,23 @@ TEST_P(Pacing, ShowsTheNewestPictureOncePerRefreshAndTheLastOneMade)
     const PaceCase& c = GetParam();
     const PaceRun run(c);
     const auto& shown = run.shown;
-    const auto& made = run.made;
 
-    EXPECT_NEAR(int(shown.size()), c.presentsPerSecond, 1);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().picture, int(made.size()) - 1) << "the last picture made is not shown";
-    EXPECT_FALSE(run.pacer.HasQueued());
+    run.ExpectTheRateAndEachShownWithinARefresh(c);
     for (std::size_t i = 1; i < shown.size(); ++i)
         EXPECT_GE(shown[i].at - shown[i - 1].at, c.refresh - c.lateness) << "two pictures within one refresh";
-    run.ExpectEachShownWithinARefresh(c);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, Pacing,
-    testing::Values(PaceCase{"TicksOf10msAt60Hz", 10ms, 16'666'667ns, 0ns, 60},
-                    PaceCase{"TicksOf10msAt60HzWithALateTimer", 10ms, 16'666'667ns, 900us, 60},
-                    PaceCase{"TicksOf10msAt60HzWithAVeryLateTimer", 10ms, 16'666'667ns, 6ms, 60},
-                    PaceCase{"TicksOf1msAt144Hz", 1ms, 6'944'444ns, 0ns, 144},
-                    PaceCase{"TicksOf50msAt60Hz", 50ms, 16'666'667ns, 0ns, 20},
-                    PaceCase{"TicksOf10msAt30Hz", 10ms, 33'333'333ns, 0ns, 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+const PaceCase kRates[] = {
+    {"TicksOf10msAt60Hz", 10ms, 16'666'667ns, 0ns, 60},
+    {"TicksOf10msAt60HzWithALateTimer", 10ms, 16'666'667ns, 900us, 60},
+    {"TicksOf10msAt60HzWithAVeryLateTimer", 10ms, 16'666'667ns, 6ms, 60},
+    {"TicksOf1msAt144Hz", 1ms, 6'944'444ns, 0ns, 144},
+    {"TicksOf50msAt60Hz", 50ms, 16'666'667ns, 0ns, 20},
+    {"TicksOf10msAt30Hz", 10ms, 33'333'333ns, 0ns, 30},
+};
+const auto kCaseName = [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Rates, Pacing, testing::ValuesIn(kRates), kCaseName);
 
 // Waiting for the next picture: while pictures come faster than refreshes,
 // the one due is shown on the first picture in each refresh of the beat, and
@@ -135,26 +137,16 @@ TEST_P(PacingOnPictures, ShowsOneOfEachRefreshOnThePicturesOwnWakes)
     const PaceRun run(c, RefreshWait::UntilTheNextPicture);
     const auto& shown = run.shown;
 
-    EXPECT_NEAR(int(shown.size()), c.presentsPerSecond, 1);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().picture, int(run.made.size()) - 1) << "the last picture made is not shown";
-    EXPECT_FALSE(run.pacer.HasQueued());
+    run.ExpectTheRateAndEachShownWithinARefresh(c);
     if (c.tick < c.refresh) {
         EXPECT_EQ(run.wakesWhileMaking, 0);
         for (std::size_t i = 1; i < shown.size(); ++i)
             EXPECT_GT((shown[i].at - run.start) / c.refresh, (shown[i - 1].at - run.start) / c.refresh)
                 << "two pictures within one refresh, at " << shown[i].at.count() << " ns";
     }
-    run.ExpectEachShownWithinARefresh(c);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, PacingOnPictures,
-    testing::Values(PaceCase{"TicksOf10msAt60Hz", 10ms, 16'666'667ns, 0ns, 60},
-                    PaceCase{"TicksOf10msAt60HzWithALateTimer", 10ms, 16'666'667ns, 900us, 60},
-                    PaceCase{"TicksOf1msAt144Hz", 1ms, 6'944'444ns, 0ns, 144},
-                    PaceCase{"TicksOf50msAt60Hz", 50ms, 16'666'667ns, 0ns, 20}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rates, PacingOnPictures, testing::ValuesIn(kRates), kCaseName);
 
 // A picture painted in a frame the screen gave is shown at once, even where
 // the beat says the refresh is not over, in place of the one waiting; the
