@@ -20,13 +20,12 @@ struct Span {
 
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 using UnalignedPixels4 = std::uint32_t __attribute__((vector_size(16), aligned(4)));
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
 using UnalignedPixels8 = std::uint32_t __attribute__((vector_size(32), aligned(4)));
 
 // Four pixels a store once the row is 16-byte aligned; the compiler makes
-// plain SSE2 stores of these on any x86-64. (Wider AVX2 stores measured no
-// faster here: the fill is bound by the cache, not by the stores.)
-
-void FillRow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
+// plain SSE2 stores of these on any x86-64.
+void FillRowNarrow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
 {
     std::int64_t i = 0;
     for (; i < n && (reinterpret_cast<std::uintptr_t>(row + i) & 15) != 0; ++i)
@@ -66,6 +65,21 @@ void CopyRowNarrow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
 #if defined(__x86_64__)
 // The same in 32-byte stores, which write a row that the cache has to take in
 // faster than 16-byte ones, on processors that have them.
+__attribute__((target("avx2"))) void FillRowWide(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
+{
+    std::int64_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(row + i) & 31) != 0; ++i)
+        row[i] = pixel;
+    const Pixels8 eight = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+    for (; i + 16 <= n; i += 16) {
+        auto* out = reinterpret_cast<Pixels8*>(row + i);
+        out[0] = eight;
+        out[1] = eight;
+    }
+    for (; i < n; ++i)
+        row[i] = pixel;
+}
+
 __attribute__((target("avx2"))) void CopyRowWide(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
 {
     std::int64_t i = 0;
@@ -88,6 +102,17 @@ const bool kWideStores = [] {
     return __builtin_cpu_supports("avx2") != 0;
 }();
 #endif
+
+void FillRow(std::uint32_t* row, std::int64_t n, std::uint32_t pixel)
+{
+#if defined(__x86_64__)
+    if (kWideStores) {
+        FillRowWide(row, n, pixel);
+        return;
+    }
+#endif
+    FillRowNarrow(row, n, pixel);
+}
 
 void CopyRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
 {
@@ -262,16 +287,30 @@ void DrawPolylineExcludingEnds(const PixelCanvas& c, const PixelPoint* points, s
 
 namespace {
 
-void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const PixelRun* runs, std::size_t count)
+// Paints the runs on row y, and says whether the row came out one pixel: a
+// run across the whole row with nothing after it.
+void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, std::int64_t width, const PixelRun* runs,
+                    std::size_t count, RunScratch::RowPlan& plan)
 {
+    plan.filled = false;
     for (const PixelRun& run : std::span(runs, count)) {
         if (run.top > y || run.bottom <= y)
             continue;
+        plan.filled = run.left == 0 && run.right == width;
+        plan.pixel = run.pixel;
         if (run.right - run.left == 1)
             row[run.left] = run.pixel;
         else
             FillRow(row + run.left, run.right - run.left, run.pixel);
     }
+}
+
+void PutRow(std::uint32_t* out, const std::uint32_t* row, std::int64_t width, const RunScratch::RowPlan& plan)
+{
+    if (plan.filled)
+        FillRow(out, width, plan.pixel);
+    else
+        CopyRow(out, row, width);
 }
 
 // Only the runs that start or end inside the canvas tell rows apart. Two of
@@ -315,7 +354,7 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
     FindLooks(c.height, scratch);
 
     // Rows are painted aside, in memory that stays in the first-level cache,
-    // and copied from there; a row whose partial runs have the same looks, in
+    // and put from there; a row whose partial runs have the same looks, in
     // the same order, as one painted before is that row again.
     constexpr std::size_t kSlots = std::tuple_size_v<decltype(scratch.slotLooks)>;
     scratch.rows.resize(kSlots * std::size_t(c.width));
@@ -350,11 +389,12 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
         if (slot == kSlots) {
             slot = painted++ % kSlots;
             scratch.slotLooks[slot] = looksOn;
-            PaintRunsOnRow(scratch.rows.data() + slot * std::size_t(c.width), y, runs.data(), kept);
+            PaintRunsOnRow(scratch.rows.data() + slot * std::size_t(c.width), y, c.width, runs.data(), kept,
+                           scratch.slotPlans[slot]);
         }
         const std::uint32_t* row = scratch.rows.data() + slot * std::size_t(c.width);
         for (; y < next; ++y)
-            CopyRow(c.Row(y), row, c.width);
+            PutRow(c.Row(y), row, c.width, scratch.slotPlans[slot]);
     }
 }
 

@@ -64,11 +64,18 @@ struct RunScratch {
     std::vector<std::uint64_t> partialOn;  // a bit for each of partial
     std::array<std::vector<std::uint32_t>, 4> slotLooks;  // the looks on each row in rows
     std::vector<std::uint32_t> rows;                      // rows painted from the runs, to be copied
+    // A row in rows that is all one pixel is put as a fill, which stores
+    // faster than a copy.
+    struct RowPlan {
+        bool filled = false;
+        std::uint32_t pixel = 0;
+    };
+    std::array<RowPlan, 4> slotPlans;
 };
 
 // Paints the runs of scratch in order on a canvas that together they cover whole
 // (they are clipped to it in place). Rows that the runs paint alike are
-// painted once, aside, and copied.
+// painted once, aside, and copied, or filled where all one pixel.
 void PaintCoveringRuns(const PixelCanvas& canvas, RunScratch& scratch);
 
 // A 1-pixel line from (x0, y0) towards (x1, y1); the end point itself stays unpainted.
