@@ -93,13 +93,14 @@ unsigned long CXScreenWatch::PixelOf(std::uint8_t r, std::uint8_t g, std::uint8_
     return Scaled(r, visual->red_mask) | Scaled(g, visual->green_mask) | Scaled(b, visual->blue_mask);
 }
 
-bool CXScreenWatch::WindowShows(Window window, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+bool CXScreenWatch::MiddleColumnShows(Window window, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+    if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable ||
+        attributes.width <= 0)
         return false;
-    XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(m_display, window, attributes.width / 2, 0, 1, static_cast<unsigned>(attributes.height),
+                              AllPlanes, ZPixmap);
     if (!image)
         return false;
     const unsigned long wanted = PixelOf(r, g, b);

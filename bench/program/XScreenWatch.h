@@ -20,8 +20,10 @@ public:
     bool Open();  // the display named by $DISPLAY
     // Waits until `until` for a top-level window of process `pid` to be mapped.
     std::optional<Window> WaitForMapOf(pid_t pid, Clock::time_point until);
-    // Whether any pixel of the window has exactly this colour.
-    bool WindowShows(Window window, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    // Whether any pixel of the window's middle column has exactly this
+    // colour: one column, so that it can be asked every millisecond without
+    // keeping the server from the program it watches.
+    bool MiddleColumnShows(Window window, std::uint8_t r, std::uint8_t g, std::uint8_t b);
     // For the reference client: map a small window marked with our pid and
     // return once the server has exposed it.
     bool MapMarkedWindow(Clock::time_point until);

@@ -22,7 +22,7 @@ using Clock = CXScreenWatch::Clock;
 
 struct ProbeOptions {
     int runs = 5;
-    int pollMs = 20;
+    int pollMs = 1;
     int timeoutMs = 15000;
     std::vector<std::string> reference;  // empty: none
     std::vector<std::string> program;
@@ -120,8 +120,9 @@ std::optional<RunTimes> TimeProgram(CXScreenWatch& watch, const std::vector<std:
     }
     RunTimes times;
     times.mappedMs = MillisecondsSince(start);
-    // The grid pen's colour is in no other pixel of the screen.
-    while (!watch.WindowShows(*window, plot::kGrid.red, plot::kGrid.green, plot::kGrid.blue)) {
+    // The grid pen's colour is in no other pixel of the screen, and each of
+    // the grid's rows crosses the middle column.
+    while (!watch.MiddleColumnShows(*window, plot::kGrid.red, plot::kGrid.green, plot::kGrid.blue)) {
         if (Clock::now() >= until || !program.IsRunning()) {
             std::fprintf(stderr, "first_frame_probe: %s never painted the grid colour\n", argv[0].c_str());
             return std::nullopt;
