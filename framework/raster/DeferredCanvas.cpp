@@ -5,9 +5,7 @@
 #include <vector>
 #include <utility>
 
-
 namespace {
-
 
 // A few lists' storage is kept per thread for the next bitmaps: the view draws
 // into a new bitmap every time, and this way its list stops allocating after
@@ -203,8 +201,8 @@ void DeferredCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t
 }
 
 // A line that does not go on from the last chain.
-void DeferredCanvas::QueueLine(std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                                                         std::int64_t y1, std::uint32_t pixel)
+void DeferredCanvas::QueueLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                               std::uint32_t pixel)
 {
     List& list = Pending();
     if (list.ops.empty() || list.ops.back().pixel != pixel || !list.Extend(list.ops.back(), x0, y0, x1, y1))

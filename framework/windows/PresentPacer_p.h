@@ -1,7 +1,7 @@
 #pragma once
 // When a window's pictures go to the screen: at most once per refresh of the
 // screen it is on, as a compositor shows them. A picture that comes within a
-// refresh of the last one shown waits for the next refresh, and a newer one
+// refresh of the last one shown waits (as RefreshWait says), and a newer one
 // replaces it meanwhile; none waits longer than one refresh.
 #include <chrono>
 #include <functional>
@@ -42,7 +42,7 @@ public:
                  RefreshWait wait = RefreshWait::UntilTheRefresh);
 
     // A new picture is ready: shown now when a refresh has passed since the
-    // last one shown, else at the next refresh.
+    // last one shown, else when the pacer's wait is over.
     void Queue();
     // A picture painted in a frame the screen gave: the frame was the pacing,
     // so it is shown now, in place of any waiting, and the beat taken from it.
