@@ -27,9 +27,16 @@ int NextCursorColumn(int column)
     return (column + 37) % kHistoryLength;
 }
 
+// The pixels start on a cache line. Where malloc leaves them 16 bytes off a
+// 32-byte boundary, every other store of Qt's fill splits a cache line, and
+// the floor came out at 11.5 or 17.4 us by where the allocation fell.
 void BM_FloorFill(benchmark::State& state)
 {
-    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
+    constexpr qsizetype kBytesPerLine = qsizetype(kClientWidth) * 4;
+    const std::unique_ptr<void, decltype(&std::free)> pixels(
+        std::aligned_alloc(64, std::size_t(kBytesPerLine) * kClientHeight), &std::free);
+    QImage image(static_cast<uchar*>(pixels.get()), kClientWidth, kClientHeight, kBytesPerLine,
+                 QImage::Format_RGB32);
     QRgb colour = 0xFF000000u;
     for (auto _ : state) {
         image.fill(colour);  // Qt's own vectorised fill

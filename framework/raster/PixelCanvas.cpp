@@ -62,6 +62,27 @@ void CopyRowNarrow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
         out[i] = in[i];
 }
 
+// Pixel i of the row is pattern[i % 8], where pattern holds 16 pixels, each
+// the one eight before it: the eight, turned to where the row's aligned
+// stores start, are read from it in one go.
+void RepeatRowNarrow(std::uint32_t* row, std::int64_t n, const std::uint32_t* pattern)
+{
+    std::int64_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(row + i) & 15) != 0; ++i)
+        row[i] = pattern[i & 7];
+    const auto* turned = reinterpret_cast<const UnalignedPixels4*>(pattern + (i & 7));
+    const UnalignedPixels4 first = turned[0], second = turned[1];
+    for (; i + 16 <= n; i += 16) {
+        auto* out = reinterpret_cast<Pixels4*>(row + i);
+        out[0] = first;
+        out[1] = second;
+        out[2] = first;
+        out[3] = second;
+    }
+    for (; i < n; ++i)
+        row[i] = pattern[i & 7];
+}
+
 #if defined(__x86_64__)
 // The same in 32-byte stores, which write a row that the cache has to take in
 // faster than 16-byte ones, on processors that have them.
@@ -96,6 +117,21 @@ __attribute__((target("avx2"))) void CopyRowWide(std::uint32_t* out, const std::
         out[i] = in[i];
 }
 
+__attribute__((target("avx2"))) void RepeatRowWide(std::uint32_t* row, std::int64_t n, const std::uint32_t* pattern)
+{
+    std::int64_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(row + i) & 31) != 0; ++i)
+        row[i] = pattern[i & 7];
+    const UnalignedPixels8 eight = *reinterpret_cast<const UnalignedPixels8*>(pattern + (i & 7));
+    for (; i + 16 <= n; i += 16) {
+        auto* out = reinterpret_cast<Pixels8*>(row + i);
+        out[0] = eight;
+        out[1] = eight;
+    }
+    for (; i < n; ++i)
+        row[i] = pattern[i & 7];
+}
+
 // Read once at start-up; a copy made before that is a narrow one.
 const bool kWideStores = [] {
     __builtin_cpu_init();
@@ -123,6 +159,17 @@ void CopyRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n)
     }
 #endif
     CopyRowNarrow(out, in, n);
+}
+
+void RepeatRow(std::uint32_t* row, std::int64_t n, const std::uint32_t* pattern)
+{
+#if defined(__x86_64__)
+    if (kWideStores) {
+        RepeatRowWide(row, n, pattern);
+        return;
+    }
+#endif
+    RepeatRowNarrow(row, n, pattern);
 }
 
 Span ClipSpan(std::int64_t begin, std::int64_t end, int size)
@@ -287,17 +334,11 @@ void DrawPolylineExcludingEnds(const PixelCanvas& c, const PixelPoint* points, s
 
 namespace {
 
-// Paints the runs on row y, and says whether the row came out one pixel: a
-// run across the whole row with nothing after it.
-void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, std::int64_t width, const PixelRun* runs,
-                    std::size_t count, RunScratch::RowPlan& plan)
+void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const PixelRun* runs, std::size_t count)
 {
-    plan.filled = false;
     for (const PixelRun& run : std::span(runs, count)) {
         if (run.top > y || run.bottom <= y)
             continue;
-        plan.filled = run.left == 0 && run.right == width;
-        plan.pixel = run.pixel;
         if (run.right - run.left == 1)
             row[run.left] = run.pixel;
         else
@@ -305,12 +346,29 @@ void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, std::int64_t width, cons
     }
 }
 
+// The first pixel from which each pixel of the row is the one eight before
+// it, looked for from the end eight at a time; the width where too little
+// of the row repeats to be worth storing apart from a copy.
+RunScratch::RowPlan PlanRow(const std::uint32_t* row, std::int64_t width)
+{
+    std::int64_t last = width - 1;  // the last pixel not yet seen to repeat
+    while (last >= 15 && std::memcmp(row + last - 7, row + last - 15, 8 * sizeof(std::uint32_t)) == 0)
+        last -= 8;
+    while (last >= 8 && row[last] == row[last - 8])
+        --last;
+    const std::int64_t from = std::max<std::int64_t>(last - 7, 0);
+    return {true, width - from >= 16 ? from : width};
+}
+
 void PutRow(std::uint32_t* out, const std::uint32_t* row, std::int64_t width, const RunScratch::RowPlan& plan)
 {
-    if (plan.filled)
-        FillRow(out, width, plan.pixel);
-    else
+    if (!plan.planned) {
         CopyRow(out, row, width);
+        return;
+    }
+    CopyRow(out, row, plan.repeatsFrom);
+    if (plan.repeatsFrom < width)
+        RepeatRow(out + plan.repeatsFrom, width - plan.repeatsFrom, row + plan.repeatsFrom);
 }
 
 // Only the runs that start or end inside the canvas tell rows apart. Two of
@@ -389,12 +447,16 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
         if (slot == kSlots) {
             slot = painted++ % kSlots;
             scratch.slotLooks[slot] = looksOn;
-            PaintRunsOnRow(scratch.rows.data() + slot * std::size_t(c.width), y, c.width, runs.data(), kept,
-                           scratch.slotPlans[slot]);
+            PaintRunsOnRow(scratch.rows.data() + slot * std::size_t(c.width), y, runs.data(), kept);
+            scratch.slotPlans[slot] = {};
         }
         const std::uint32_t* row = scratch.rows.data() + slot * std::size_t(c.width);
+        // A row put once is copied; looking at it would cost more than it saves.
+        RunScratch::RowPlan& plan = scratch.slotPlans[slot];
+        if (!plan.planned && next - y > 1)
+            plan = PlanRow(row, c.width);
         for (; y < next; ++y)
-            PutRow(c.Row(y), row, c.width, scratch.slotPlans[slot]);
+            PutRow(c.Row(y), row, c.width, plan);
     }
 }
 

@@ -64,11 +64,13 @@ struct RunScratch {
     std::vector<std::uint64_t> partialOn;  // a bit for each of partial
     std::array<std::vector<std::uint32_t>, 4> slotLooks;  // the looks on each row in rows
     std::vector<std::uint32_t> rows;                      // rows painted from the runs, to be copied
-    // A row in rows that is all one pixel is put as a fill, which stores
-    // faster than a copy.
+    // How a row in rows is put where it goes more than once: from the pixel
+    // where it starts to repeat every eight pixels (as a fill does, or the
+    // grid), the eight are stored over and over, which stores faster than
+    // a copy.
     struct RowPlan {
-        bool filled = false;
-        std::uint32_t pixel = 0;
+        bool planned = false;
+        std::int64_t repeatsFrom = 0;
     };
     std::array<RowPlan, 4> slotPlans;
 };

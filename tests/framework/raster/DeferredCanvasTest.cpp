@@ -114,6 +114,17 @@ const Scene kScenes[] = {
          p.line(12, 0, 12, 150, 0xFF0000F1u);  // over the rectangles, in another colour
          p.fill(0, 70, 70, 71, 0xFF555555u);
      }},
+    {"rowsThatRepeatEveryEightPixelsFromPartWay",
+     [](const Painter& p) {
+         p.fill(0, 0, 70, 150, 0xFF000000u);
+         for (int x = 5; x < 70; x += 8)  // columns like the grid's, from column 5
+             p.line(x, 0, x, 140, 0xFF108020u);
+         p.line(2, 20, 2, 90, 0xFF0000FFu);      // the repeat starts after it
+         p.line(40, 100, 40, 130, 0xFF0000FEu);  // from the middle
+         p.line(66, 40, 66, 80, 0xFFFF0000u);    // too near the end to repeat
+         p.line(0, 50, 70, 50, 0xFF108021u);     // rows all one pixel
+         p.line(0, 51, 70, 51, 0xFF108021u);
+     }},
     {"sameLinesOnEitherSideOfALineOverEveryRow",
      [](const Painter& p) {
          p.fill(0, 0, 70, 150, 0xFF000000u);
