@@ -121,11 +121,6 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
     return TRUE;
 }
 
-CPoint CDC::MoveTo(int x, int y)
-{
-    return std::exchange(m_current, CPoint(x, y));
-}
-
 BOOL CDC::LineTo(int x, int y)
 {
     if (!m_bMemory)

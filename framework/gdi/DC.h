@@ -34,7 +34,15 @@ public:
     int GetBkMode() const { return m_nBkMode; }
 
     BOOL Rectangle(int x1, int y1, int x2, int y2);
-    CPoint MoveTo(int x, int y);
+    // Inline, so that a caller that drops the old position does not read it:
+    // LineTo has just stored it a field at a time, and reading both at once
+    // would wait for those stores.
+    CPoint MoveTo(int x, int y)
+    {
+        const CPoint previous = m_current;
+        m_current = CPoint(x, y);
+        return previous;
+    }
     BOOL LineTo(int x, int y);
     BOOL TextOut(int x, int y, const CString& str);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);

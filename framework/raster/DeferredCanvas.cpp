@@ -185,7 +185,7 @@ void DeferredCanvas::Fill(std::int64_t left, std::int64_t top, std::int64_t righ
     if (right <= left || bottom <= top)
         return;
     List& list = Pending();
-    list.ops.push_back({.kind = List::Kind::Fill, .pixel = pixel, .fill = {left, top, right, bottom}});
+    list.Add(List::Kind::Fill, pixel).fill = {left, top, right, bottom};
     Queued(list);
 }
 
@@ -195,8 +195,7 @@ void DeferredCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t
     if (right <= left || bottom <= top)
         return;
     List& list = Pending();
-    list.ops.push_back(
-        {.kind = List::Kind::Rectangle, .pixel = pen, .rectangle = {{left, top, right, bottom}, brush}});
+    list.Add(List::Kind::Rectangle, pen).rectangle = {{left, top, right, bottom}, brush};
     Queued(list);
 }
 
@@ -206,7 +205,7 @@ void DeferredCanvas::QueueLine(std::int64_t x0, std::int64_t y0, std::int64_t x1
 {
     List& list = Pending();
     if (list.ops.empty() || list.ops.back().pixel != pixel || !list.Extend(list.ops.back(), x0, y0, x1, y1))
-        list.ops.push_back({.kind = List::Kind::Line, .pixel = pixel, .line = {x0, y0, x1, y1}});
+        list.Add(List::Kind::Line, pixel).line = {x0, y0, x1, y1};
     Queued(list);
 }
 
@@ -236,8 +235,7 @@ void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* ma
     List& list = Pending();
     const auto offset = std::uint32_t(list.masks.size());  // the list is drawn long before 4 GB
     list.masks.insert(list.masks.end(), mask, mask + std::size_t(maskWidth) * std::size_t(maskHeight));
-    list.ops.push_back(
-        {.kind = List::Kind::Mask, .pixel = pixel, .mask = {x, y, maskWidth, maskHeight, offset}});
+    list.Add(List::Kind::Mask, pixel).mask = {x, y, maskWidth, maskHeight, offset};
     Queued(list);
 }
 

@@ -86,6 +86,16 @@ struct DeferredCanvas::List {
         bool covered;
     };
 
+    // A new op at the end, made in its place: one made aside and copied in
+    // is read back before the stores of its last fields are done, a stall
+    // that cost more than the rest of queuing it.
+    Op& Add(Kind kind, std::uint32_t pixel)
+    {
+        Op& op = ops.emplace_back();
+        op.kind = kind;
+        op.pixel = pixel;
+        return op;
+    }
     bool Extend(Op& op, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     // Adds the line to the last op when that is a chain of its colour that
     // ends where the line starts, as nearly every LineTo of a trace does.
@@ -99,8 +109,8 @@ struct DeferredCanvas::List {
         AddToChain(op, x1, y1);
         return true;
     }
-    // (x, y) as the next point of the chain op.
-    void AddToChain(Op& op, std::int64_t x, std::int64_t y)
+    // (x, y) as the next point of the chain op; inline on a LineTo's way.
+    __attribute__((always_inline)) void AddToChain(Op& op, std::int64_t x, std::int64_t y)
     {
         points.push_back({x, y});
         ++op.chain.count;

@@ -346,18 +346,30 @@ void PaintRunsOnRow(std::uint32_t* row, std::int64_t y, const PixelRun* runs, st
     }
 }
 
+// Whether the eight pixels at a are those at b, without a call to memcmp.
+bool SameEight(const std::uint32_t* a, const std::uint32_t* b)
+{
+#if defined(__SSE2__)
+    const auto load = [](const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(load(a), load(b)), _mm_cmpeq_epi32(load(a + 4), load(b + 4)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return std::equal(a, a + 8, b);
+#endif
+}
+
 // The first pixel from which each pixel of the row is the one eight before
 // it, looked for from the end eight at a time; the width where too little
 // of the row repeats to be worth storing apart from a copy.
 RunScratch::RowPlan PlanRow(const std::uint32_t* row, std::int64_t width)
 {
     std::int64_t last = width - 1;  // the last pixel not yet seen to repeat
-    while (last >= 15 && std::memcmp(row + last - 7, row + last - 15, 8 * sizeof(std::uint32_t)) == 0)
+    while (last >= 15 && SameEight(row + last - 7, row + last - 15))
         last -= 8;
     while (last >= 8 && row[last] == row[last - 8])
         --last;
     const std::int64_t from = std::max<std::int64_t>(last - 7, 0);
-    return {true, width - from >= 16 ? from : width};
+    return {.planned = true, .putBefore = true, .repeatsFrom = width - from >= 16 ? from : width};
 }
 
 void PutRow(std::uint32_t* out, const std::uint32_t* row, std::int64_t width, const RunScratch::RowPlan& plan)
@@ -451,10 +463,12 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
             scratch.slotPlans[slot] = {};
         }
         const std::uint32_t* row = scratch.rows.data() + slot * std::size_t(c.width);
-        // A row put once is copied; looking at it would cost more than it saves.
+        // A row put only once is copied; looking at it would cost more than
+        // it saves.
         RunScratch::RowPlan& plan = scratch.slotPlans[slot];
-        if (!plan.planned && next - y > 1)
+        if (!plan.planned && (next - y > 1 || plan.putBefore))
             plan = PlanRow(row, c.width);
+        plan.putBefore = true;
         for (; y < next; ++y)
             PutRow(c.Row(y), row, c.width, plan);
     }

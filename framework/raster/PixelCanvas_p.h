@@ -70,6 +70,7 @@ struct RunScratch {
     // a copy.
     struct RowPlan {
         bool planned = false;
+        bool putBefore = false;
         std::int64_t repeatsFrom = 0;
     };
     std::array<RowPlan, 4> slotPlans;
