@@ -407,6 +407,18 @@ void FindLooks(std::int64_t height, RunScratch& scratch)
     }
 }
 
+// The lists are a few long: a call to memcmp, which vector's == makes,
+// costs more than comparing them here.
+bool SameLooks(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
@@ -454,7 +466,7 @@ void PaintCoveringRuns(const PixelCanvas& c, RunScratch& scratch)
                 looksOn.push_back(scratch.partialLook[word * 64 + std::size_t(std::countr_zero(bits))]);
         std::size_t slot = kSlots;
         for (std::size_t i = 0; i < std::min(painted, kSlots) && slot == kSlots; ++i)
-            if (scratch.slotLooks[i] == looksOn)
+            if (SameLooks(scratch.slotLooks[i], looksOn))
                 slot = i;
         if (slot == kSlots) {
             slot = painted++ % kSlots;
