@@ -9,16 +9,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-std::uint32_t PixelOf(COLORREF c)
-{
-    return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
-           std::uint32_t(GetBValue(c));
-}
-
-}  // namespace
-
 IMPLEMENT_DYNAMIC(CDC, CObject)
 
 CDC::CDC()
@@ -118,15 +108,6 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
         return FALSE;
     m_pBitmap->Drawing().Rectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
                                    PixelOf(m_pBrush->GetColor()), PixelOf(m_pPen->GetColor()));
-    return TRUE;
-}
-
-BOOL CDC::LineTo(int x, int y)
-{
-    if (!m_bMemory)
-        return FALSE;
-    m_pBitmap->Drawing().Line(m_current.x, m_current.y, x, y, PixelOf(m_pPen->GetColor()));
-    m_current = CPoint(x, y);
     return TRUE;
 }
 

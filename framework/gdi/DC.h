@@ -8,6 +8,8 @@
 #include "framework/core/String.h"
 #include "framework/gdi/Gdi.h"
 
+#include <cstdint>
+
 class CWnd;
 class WindowSurface;
 
@@ -43,7 +45,16 @@ public:
         m_current = CPoint(x, y);
         return previous;
     }
-    BOOL LineTo(int x, int y);
+    // Inline: a trace is hundreds of these a picture, and the calls and
+    // their register saves cost more than queuing the line.
+    BOOL LineTo(int x, int y)
+    {
+        if (!m_bMemory)
+            return FALSE;
+        m_pBitmap->Drawing().Line(m_current.x, m_current.y, x, y, PixelOf(m_pPen->GetColor()));
+        m_current = CPoint(x, y);
+        return TRUE;
+    }
     BOOL TextOut(int x, int y, const CString& str);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
 
@@ -62,6 +73,12 @@ protected:
     WindowSurface* m_pWindowSurface = nullptr;
 
 private:
+    // A colour as the bitmaps hold it.
+    static std::uint32_t PixelOf(COLORREF c)
+    {
+        return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
+               std::uint32_t(GetBValue(c));
+    }
     bool IsDrawable() const;
     void PutOnWindow(int x, int y, int nWidth, int nHeight, const CBitmap& source, int xSrc, int ySrc);
     void ResetState();
