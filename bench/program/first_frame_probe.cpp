@@ -1,7 +1,7 @@
 // Times how long a program takes from its start to its window being mapped
 // and to the first frame that shows the plot's grid colour, beside a minimal
-// X client started and mapped the same way and, when one is named, a
-// reference program timed exactly as the program is. Prints medians, one
+// X client started and mapped the same way and the reference programs named,
+// each timed exactly as the program is, in turn with it. Prints medians, one
 // "name value" a line, for scripts to read.
 #include "ChildProcess.h"
 #include "XScreenWatch.h"
@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -24,7 +25,7 @@ struct ProbeOptions {
     int runs = 5;
     int pollMs = 1;
     int timeoutMs = 15000;
-    std::vector<std::string> reference;  // empty: none
+    std::vector<std::vector<std::string>> references;
     std::vector<std::string> program;
 };
 
@@ -51,8 +52,13 @@ std::optional<ProbeOptions> ParseOptions(int argc, char** argv)
     int i = 1;
     for (; i < argc && std::string_view(argv[i]) != "--"; i += 2) {
         const std::string_view name(argv[i]);
-        if (name == "--reference" && i + 1 < argc) {
-            options.reference = {argv[i + 1]};
+        if (name == "--reference" && i + 1 < argc) {  // "PROGRAM [ARG...]", split at spaces
+            std::istringstream words(argv[i + 1]);
+            std::vector<std::string>& reference = options.references.emplace_back();
+            for (std::string word; words >> word;)
+                reference.push_back(word);
+            if (reference.empty())
+                return std::nullopt;
             continue;
         }
         int* target = name == "--runs" ? &options.runs
@@ -148,7 +154,8 @@ int main(int argc, char** argv)
         return RunMarkedWindow();
     const std::optional<ProbeOptions> options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: first_frame_probe [--runs N] [--poll-ms N] [--timeout-ms N] [--reference PROGRAM] -- PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "usage: first_frame_probe [--runs N] [--poll-ms N] [--timeout-ms N] "
+                             "[--reference 'PROGRAM [ARG...]']... -- PROGRAM [ARG...]\n");
         return 2;
     }
     CXScreenWatch watch;
@@ -156,30 +163,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "first_frame_probe: cannot open the display\n");
         return 1;
     }
-    std::vector<double> minimal, mapped, painted, referenceMapped, referencePainted;
+    std::vector<double> minimal, mapped, painted;
+    std::vector<std::vector<double>> referenceMapped(options->references.size()),
+        referencePainted(options->references.size());
     for (int run = 0; run < options->runs; ++run) {
         const std::optional<double> client = TimeMinimalClient(watch, *options);
-        std::optional<RunTimes> reference;
-        if (!options->reference.empty() && !(reference = TimeProgram(watch, options->reference, *options)))
-            return 1;
+        for (std::size_t r = 0; r < options->references.size(); ++r) {
+            const std::optional<RunTimes> reference = TimeProgram(watch, options->references[r], *options);
+            if (!reference)
+                return 1;
+            referenceMapped[r].push_back(reference->mappedMs);
+            referencePainted[r].push_back(reference->paintedMs);
+        }
         const std::optional<RunTimes> times = TimeProgram(watch, options->program, *options);
         if (!client || !times)
             return 1;
         minimal.push_back(*client);
         mapped.push_back(times->mappedMs);
         painted.push_back(times->paintedMs);
-        if (reference) {
-            referenceMapped.push_back(reference->mappedMs);
-            referencePainted.push_back(reference->paintedMs);
-        }
     }
     std::printf("runs %d\npoll_ms %d\n", options->runs, options->pollMs);
     std::printf("minimal_client_mapped_ms %.1f\n", Median(minimal));
     std::printf("program_mapped_ms %.1f\n", Median(mapped));
     std::printf("program_first_frame_ms %.1f\n", Median(painted));
-    if (!referencePainted.empty()) {
-        std::printf("reference_mapped_ms %.1f\n", Median(referenceMapped));
-        std::printf("reference_first_frame_ms %.1f\n", Median(referencePainted));
+    // The first reference as "reference", the next as "reference2" and on.
+    for (std::size_t r = 0; r < options->references.size(); ++r) {
+        const std::string name = r == 0 ? "reference" : "reference" + std::to_string(r + 1);
+        std::printf("%s_mapped_ms %.1f\n", name.c_str(), Median(referenceMapped[r]));
+        std::printf("%s_first_frame_ms %.1f\n", name.c_str(), Median(referencePainted[r]));
     }
     return 0;
 }
