@@ -358,9 +358,10 @@ bool SameEight(const std::uint32_t* a, const std::uint32_t* b)
 #endif
 }
 
-// The first pixel from which each pixel of the row is the one eight before
-// it, looked for from the end eight at a time; the width where too little
-// of the row repeats to be worth storing apart from a copy.
+// Where the row starts to repeat every eight pixels (each pixel from there
+// eight on is the one eight before it), looked for from the end eight at a
+// time; the width where too little of it repeats to be worth storing apart
+// from a copy.
 RunScratch::RowPlan PlanRow(const std::uint32_t* row, std::int64_t width)
 {
     std::int64_t last = width - 1;  // the last pixel not yet seen to repeat
@@ -369,7 +370,7 @@ RunScratch::RowPlan PlanRow(const std::uint32_t* row, std::int64_t width)
     while (last >= 8 && row[last] == row[last - 8])
         --last;
     const std::int64_t from = std::max<std::int64_t>(last - 7, 0);
-    return {.planned = true, .putBefore = true, .repeatsFrom = width - from >= 16 ? from : width};
+    return {.planned = true, .repeatsFrom = width - from >= 16 ? from : width};
 }
 
 void PutRow(std::uint32_t* out, const std::uint32_t* row, std::int64_t width, const RunScratch::RowPlan& plan)
