@@ -14,11 +14,11 @@
 class DeferredCanvas {
 public:
     // Rows a band holds (a power of two). Measured on the graph: 256, its
-    // plot's rows, ahead of 128 (38 against 40 us), though 256 rows of a
+    // plot's rows, ahead of 128 (33.8 against 36 us), though 256 rows of a
     // 640-pixel bitmap are more than a second-level cache of half a
     // megabyte holds, as the trace's chain is looked at once per band; 64
-    // and 512 both near 45 us; 8 or 16 lose more to work per band than
-    // they gain.
+    // and 512 about 5 us behind 128; 8 or 16 lose more to work per band
+    // than they gain.
     static constexpr int kBandRows = 256;
 
     DeferredCanvas();

@@ -373,15 +373,13 @@ RunScratch::RowPlan PlanRow(const std::uint32_t* row, std::int64_t width)
     return {.planned = true, .repeatsFrom = width - from >= 16 ? from : width};
 }
 
+// A row not looked at is copied whole.
 void PutRow(std::uint32_t* out, const std::uint32_t* row, std::int64_t width, const RunScratch::RowPlan& plan)
 {
-    if (!plan.planned) {
-        CopyRow(out, row, width);
-        return;
-    }
-    CopyRow(out, row, plan.repeatsFrom);
-    if (plan.repeatsFrom < width)
-        RepeatRow(out + plan.repeatsFrom, width - plan.repeatsFrom, row + plan.repeatsFrom);
+    const std::int64_t from = plan.planned ? plan.repeatsFrom : width;
+    CopyRow(out, row, from);
+    if (from < width)
+        RepeatRow(out + from, width - from, row + from);
 }
 
 // Only the runs that start or end inside the canvas tell rows apart. Two of
