@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 
 namespace {
 
@@ -91,9 +90,4 @@ std::string DeviceOf(const std::string& portPath)
 {
     char resolved[PATH_MAX];
     return ::realpath(portPath.c_str(), resolved) ? std::string(resolved) : portPath;
-}
-
-void SleepMs(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -3,6 +3,7 @@
 #include "OstrelSession.h"
 #include "SimulatorProcess.h"
 #include "TempFolder.h"
+#include "TestPause.h"
 #include "XDesktop.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,3 @@ bool UseScreenScale(int scale);
 
 // The device that a port entry leads to now (the port may later vanish).
 std::string DeviceOf(const std::string& portPath);
-
-// Test-only waits, for pauses where the program is meant to be left alone.
-void SleepMs(int milliseconds);

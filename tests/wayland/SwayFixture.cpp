@@ -1,11 +1,9 @@
 #include "SwayFixture.h"
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -104,9 +102,4 @@ std::optional<SwayWindow> SwayTest::MainWindow() const
         if (window.pid == m_app->pid())
             return window;
     return std::nullopt;
-}
-
-void SleepMs(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -5,6 +5,7 @@
 #include "SwayDesktop.h"
 #include "SwayServer.h"
 #include "TempFolder.h"
+#include "TestPause.h"
 
 #include <gtest/gtest.h>
 
@@ -39,5 +40,3 @@ protected:
     std::unique_ptr<CSwayDesktop> m_desktop;
     std::unique_ptr<COstrelSession> m_app;
 };
-
-void SleepMs(int milliseconds);
