@@ -1,6 +1,6 @@
 #include "app/Ostrel2App.h"
 
-#include "app/AboutBox.h"
+#include "dialogs/AboutBox.h"
 #include "app/MainFrm.h"
 #include "app/Ostrel2Doc.h"
 #include "framework/docview/CommandLineInfo.h"

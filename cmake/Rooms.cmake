@@ -11,7 +11,7 @@
 set(OSTREL2_ROOMS
   base framework/core framework/raster framework/windows framework/platform/xcb framework/platform/wayland framework/gdi
   framework/dialogs framework/docview framework/app
-  link sim res app/dialogs view app)
+  link sim res dialogs view app)
 
 set(OSTREL2_ROOM_HOLDS_base "what every program of the tree shares: the user's configuration folder, lines to the user's terminal with control bytes escaped")
 set(OSTREL2_ROOM_USES_base "")
@@ -42,12 +42,12 @@ set(OSTREL2_ROOM_HOLDS_sim "`zorvik-sim`, the simulated board")
 set(OSTREL2_ROOM_USES_sim base)
 set(OSTREL2_ROOM_HOLDS_res "menu, accelerators, strings, dialog templates and the Connect dialog's lists, icons, version block")
 set(OSTREL2_ROOM_USES_res framework/)
-set(OSTREL2_ROOM_HOLDS_app/dialogs "the Connect dialog and the About box (`app/ConnectDlg.*`, `app/AboutBox.*`)")
-set(OSTREL2_ROOM_USES_app/dialogs framework/ res)
+set(OSTREL2_ROOM_HOLDS_dialogs "the Connect dialog and the About box")
+set(OSTREL2_ROOM_USES_dialogs framework/ res)
 set(OSTREL2_ROOM_HOLDS_view "`COstrel2View`: sample history, sampling cycle, the graph and its look, connection and channel commands")
-set(OSTREL2_ROOM_USES_view base link framework/ res app/dialogs)
+set(OSTREL2_ROOM_USES_view base link framework/ res dialogs)
 set(OSTREL2_ROOM_HOLDS_app "application object, main frame, document, console commands, `main()`")
-set(OSTREL2_ROOM_USES_app base link framework/ res app/dialogs view)
+set(OSTREL2_ROOM_USES_app base link framework/ res dialogs view)
 
 # The room a file of the tree (or an included header) belongs to; empty for
 # none (the framework's umbrella header, the tests).
@@ -57,9 +57,7 @@ function(room_of path out)
     set(room "framework/platform/${CMAKE_MATCH_1}")
   elseif(path MATCHES "^framework/([^/]+)/")
     set(room "framework/${CMAKE_MATCH_1}")
-  elseif(path MATCHES "^app/(ConnectDlg|AboutBox)\\.")
-    set(room "app/dialogs")
-  elseif(path MATCHES "^(base|link|sim|res|view|app)/")
+  elseif(path MATCHES "^(base|link|sim|res|dialogs|view|app)/")
     set(room "${CMAKE_MATCH_1}")
   endif()
   set(${out} "${room}" PARENT_SCOPE)
@@ -127,7 +125,7 @@ set(OSTREL2_ROOM_TARGETS
   framework/platform/wayland=ostrel2_framework_wayland
   framework/gdi=ostrel2_framework_gdi framework/dialogs=ostrel2_framework_dialogs
   framework/docview=ostrel2_framework_docview framework/app=ostrel2_framework_app framework/=ostrel2_framework
-  base=ostrel2_base link=ostrel2_link sim=zorvik_sim_core res=ostrel2_res app/dialogs=ostrel2_dialogs view=ostrel2_view
+  base=ostrel2_base link=ostrel2_link sim=zorvik_sim_core res=ostrel2_res dialogs=ostrel2_dialogs view=ostrel2_view
   app=ostrel2_app_core)
 
 # Stops the configure step when a room's target links another room's target

@@ -1,7 +1,7 @@
 // Connect, Disconnect and the eight channel commands.
 #include "view/Ostrel2View.h"
 
-#include "app/ConnectDlg.h"
+#include "dialogs/ConnectDlg.h"
 #include "base/EscapedText.h"
 #include "base/TerminalReport.h"
 #include "framework/dialogs/MessageBox.h"

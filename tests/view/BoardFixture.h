@@ -5,7 +5,7 @@
 #include "SimulatorProcess.h"
 #include "TempFolder.h"
 #include "ViewFixture.h"
-#include "app/ConnectDlg.h"
+#include "dialogs/ConnectDlg.h"
 #include "framework/dialogs/MessageBox.h"
 
 #include <chrono>

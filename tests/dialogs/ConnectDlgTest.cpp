@@ -1,6 +1,6 @@
 #include "DialogFixture.h"
 
-#include "app/ConnectDlg.h"
+#include "dialogs/ConnectDlg.h"
 #include "res/DialogIds.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/AboutBox.h"
+#include "dialogs/AboutBox.h"
 
 #include "res/DialogIds.h"
 

@@ -1,6 +1,6 @@
 #include "DialogFixture.h"
 
-#include "app/AboutBox.h"
+#include "dialogs/AboutBox.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "DialogFixture.h"
 
-#include "app/AboutBox.h"
-#include "app/ConnectDlg.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/ConnectDlg.h"
 #include "res/Maker.h"
 
 #include <QComboBox>

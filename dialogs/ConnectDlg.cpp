@@ -1,4 +1,4 @@
-#include "app/ConnectDlg.h"
+#include "dialogs/ConnectDlg.h"
 
 #include "res/DialogIds.h"
 
