@@ -3,10 +3,14 @@
 #include "base/TerminalReport.h"
 #include "framework/platform/wayland/WaylandDisplay_p.h"
 #include "framework/platform/xcb/XDisplay_p.h"
+#include "framework/windows/LoggingCategories_p.h"
+
+#include <QVersionNumber>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -71,6 +75,16 @@ struct WindowSystem {
     bool (*answers)(std::string& why);
 };
 
+// Qt 6.4.0 to 6.4.2, as a menu closes on Wayland, may destroy one frame
+// callback on two threads at once and abort; 6.4.3 mended it.
+bool QtAbortsOnWayland()
+{
+    const QVersionNumber running = QVersionNumber::fromString(QLatin1String(qVersion()));
+    return running >= QVersionNumber(6, 4, 0) && running < QVersionNumber(6, 4, 3);
+}
+
+bool g_xwaylandForQt = false;  // X11 went first on a Wayland session for the Qt above
+
 // The session's own window system first, the other behind it: a Wayland
 // session names its compositor in WAYLAND_DISPLAY.
 std::vector<WindowSystem> SessionOrder()
@@ -82,22 +96,42 @@ std::vector<WindowSystem> SessionOrder()
     return {x11, wayland};
 }
 
+// Said once, under the surface category, where the Qt above took the window
+// through Xwayland.
+void SayWhyXwayland()
+{
+    if (!g_xwaylandForQt || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    qCInfo(lcSurface, "the window goes through Xwayland: Qt %s may abort on Wayland as a menu closes (mended in "
+                      "Qt 6.4.3); QT_QPA_PLATFORM=wayland asks for a native window",
+           qVersion());
+}
+
 // Qt's platform list ("wayland;xcb") of the window systems that answer, in
-// the session's order; Qt takes the next when a plugin is missing. Where none
-// answers, one line names each and why.
+// the session's order, except that on a Qt that aborts on Wayland Xwayland
+// goes first where it answers; Qt takes the next when a plugin is missing.
+// Where none answers, one line names each and why.
 std::string SessionPlatforms()
 {
-    std::string platforms, nothing;
+    std::vector<std::string> answering;
+    std::string nothing;
     for (const WindowSystem& system : SessionOrder()) {
         std::string why;
         if (system.answers(why)) {
-            platforms += (platforms.empty() ? "" : ";") + std::string(system.qtName);
+            answering.push_back(system.qtName);
             continue;
         }
         nothing += (nothing.empty() ? "no " : " and no ") + std::string(system.display) + " (" + why + ")";
     }
-    if (platforms.empty())
+    if (answering.empty())
         CannotOpenWindows(nothing);
+    if (answering.size() > 1 && answering.front() == "wayland" && QtAbortsOnWayland()) {
+        std::swap(answering[0], answering[1]);
+        g_xwaylandForQt = true;
+    }
+    std::string platforms;
+    for (const std::string& name : answering)
+        platforms += (platforms.empty() ? "" : ";") + name;
     return platforms;
 }
 
@@ -117,7 +151,9 @@ std::unique_ptr<QApplication> AfxStartGui(int& argc, char** argv)
     g_starting = true;
     auto application = std::make_unique<QApplication>(argc, argv);
     g_starting = false;
-    if (followSession)
+    if (followSession) {
         unsetenv("QT_QPA_PLATFORM");
+        SayWhyXwayland();
+    }
     return application;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Qt's application object for the program's windows, on the session's own
-// window system (Wayland or X11, the other where it does not answer, the
-// platform asked for where one is), started so that a machine without a
+// window system (Wayland or X11, the other where it does not answer, X11
+// through Xwayland first on a Qt that aborts on Wayland, the platform asked
+// for where one is), started so that a machine without a
 // display gets one line that says why and exit status 1, never Qt's abort.
 #include <QApplication>
 

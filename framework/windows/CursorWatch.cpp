@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,8 +40,36 @@ bool OverOurWindows(QPoint p)
     return false;
 }
 
+// On Wayland a window does not know where it is on the screen: the
+// positions Qt gives are in the window the pointer was last over, and Qt's
+// answer is the last of them. Each window's last report is kept, and the
+// cursor is where the newest report of a window still shown put it: a dialog
+// that closes under the pointer does not leave its own coordinates behind,
+// while the compositor may tell nothing until the pointer moves.
+class WindowReports {
+public:
+    void Report(QWindow* window, QPoint p)
+    {
+        std::erase_if(m_reports, [window](const auto& r) { return !r.first || r.first == window; });
+        m_reports.insert(m_reports.begin(), {QPointer<QWindow>(window), p});
+    }
+    std::optional<QPoint> NewestShown() const
+    {
+        for (const auto& [window, p] : m_reports) {
+            if (window && window->isVisible())
+                return p;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::pair<QPointer<QWindow>, QPoint>> m_reports;  // newest first
+};
+
 class CursorReports : public QObject {
 public:
+    const bool windowsKnowNoPlace = QGuiApplication::platformName() == QLatin1String("wayland");
+    WindowReports byWindow;
     QPoint last;
     bool overOurWindow = false;
     bool answerServes = false;  // last is the window system's answer, not yet outdated
@@ -56,14 +85,15 @@ public:
     {
         if (!watched->isWindowType())
             return false;
+        auto* window = static_cast<QWindow*>(watched);
         switch (e->type()) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-            Report(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            Report(window, static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
             break;
         case QEvent::Enter:
-            Report(static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
+            Report(window, static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
             break;
         case QEvent::Leave:
             Forget();
@@ -74,10 +104,12 @@ public:
         return false;
     }
 
-    void Report(QPoint p)
+    void Report(QWindow* window, QPoint p)
     {
         last = p;
         overOurWindow = true;
+        if (windowsKnowNoPlace)
+            byWindow.Report(window, p);
     }
 
     // The pointer is elsewhere now, or is to be asked for anew.
@@ -148,6 +180,8 @@ POINT CursorWatch::Position()
     const Clock::time_point now = reports && reports->clock ? reports->clock() : Clock::now();
     if (!reports)
         p = QCursor::pos();
+    else if (reports->windowsKnowNoPlace)
+        p = reports->byWindow.NewestShown().value_or(QCursor::pos());
     else if (reports->overOurWindow && now - reports->lastAsked < kTrustReportsFor)
         p = reports->last;
     else if (reports->AnswerServes(now))

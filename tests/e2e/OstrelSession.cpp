@@ -121,9 +121,19 @@ int COstrelSession::RunToEnd(const std::vector<std::string>& options, const std:
     if (!window)
         return ::testing::AssertionFailure() << "no main window appeared; output:\n" << Output();
     m_mainWindow = *window;
+    return FindGraph();
+}
 
-    // A compositor may still move the window after its first picture, so
-    // the view's place counts once two looks in turn agree on it.
+::testing::AssertionResult COstrelSession::Rescale(int scale)
+{
+    m_scale = scale;
+    return FindGraph();
+}
+
+// A compositor may still move the window after its first picture, so the
+// view's place counts once two looks in turn agree on it.
+::testing::AssertionResult COstrelSession::FindGraph()
+{
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
     std::optional<ScreenPoint> previous;
     do {

@@ -70,6 +70,10 @@ public:
     std::optional<int> MillisecondsUntilMenuOpens(int limitMs);
     bool MessageBoxShown(int timeoutMs) const;
 
+    // The screen's scale changed to scale while the program runs: waits, as
+    // Start does, for the graph at that scale.
+    ::testing::AssertionResult Rescale(int scale);
+
     // The mouse over column x of the view at row y.
     bool PointAt(int x, int y);
     std::optional<CGraphPicture> Look() const;
@@ -94,6 +98,7 @@ private:
     bool PrepareHome(const RunAs& user) const;
     ::testing::AssertionResult CommandKeys(const std::vector<std::string>& keys);
     bool FocusMainWindow() const;
+    ::testing::AssertionResult FindGraph();
 
     const CDesktop& m_desktop;
     TempFolder m_home;

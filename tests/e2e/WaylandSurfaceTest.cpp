@@ -145,15 +145,19 @@ QRect FramePlace()
 // A plain frame around the view, painted by Qt, as the main frame is.
 class ViewInFrame : public testing::Test {
 protected:
+    // margin: the frame's own pixels on each side of the view.
+    explicit ViewInFrame(QPoint margin = QPoint(kViewX, kViewY)) : m_margin(margin) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(m_frame.Create(nullptr, "Frame", WS_OVERLAPPED | WS_CAPTION,
-                                   CRect(0, 0, kViewW + 2 * kViewX, kViewH + 2 * kViewY), nullptr, 0));
+                                   CRect(0, 0, kViewW + 2 * m_margin.x(), kViewH + 2 * m_margin.y()), nullptr, 0));
         QWidget* frame = m_frame.GetPeer();
         frame->setAutoFillBackground(true);
         frame->setPalette(QPalette(QColor(200, 200, 200)));
         m_view.valueText = true;
-        ASSERT_TRUE(m_view.Create(&m_frame, CRect(kViewX, kViewY, kViewX + kViewW, kViewY + kViewH)));
+        ASSERT_TRUE(m_view.Create(&m_frame, CRect(m_margin.x(), m_margin.y(), m_margin.x() + kViewW,
+                                                  m_margin.y() + kViewH)));
         m_peer = m_view.GetPeer();
         m_peer->show();
         frame->show();
@@ -170,10 +174,18 @@ protected:
         const QRect frame = FramePlace();
         if (frame.isEmpty())
             return -1;
-        const QImage shown = Grab(QRect(frame.x() + kViewX, frame.y() + kViewY, kViewW, kViewH));
+        const QImage shown = Grab(QRect(frame.x() + m_margin.x(), frame.y() + m_margin.y(), kViewW, kViewH));
         return CountWrongPixels(shown, m_view.picture, kScale, "output pixel");
     }
 
+    void ShowNextPicture()
+    {
+        ++m_view.frame;
+        m_view.Invalidate(FALSE);
+        m_view.UpdateWindow();
+    }
+
+    const QPoint m_margin;
     CWnd m_frame;
     CSequenceView m_view;
     QWidget* m_peer = nullptr;
@@ -242,6 +254,52 @@ TEST_F(ViewInFrame, ShowsThePictureAgainAfterTheFrameWasHiddenAndShown)
     m_view.Invalidate(FALSE);
     const int before = m_view.paints;
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view.paints > before; }, 3000));
+    EXPECT_EQ(WrongPixels(), 0);
+}
+
+// The view over all of its frame: nothing of the frame's own surface is
+// seen, and a compositor may ask it for no frames (Qt then takes the window
+// for hidden); the view's pictures still go out.
+class ViewOverWholeFrame : public ViewInFrame {
+protected:
+    ViewOverWholeFrame() : ViewInFrame(QPoint(0, 0)) {}
+};
+
+TEST_F(ViewOverWholeFrame, ShowsEachNewPictureThoughTheFramesSurfaceIsCovered)
+{
+    ASSERT_TRUE(m_peer->testAttribute(Qt::WA_PaintOnScreen));
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(300);  // longer than Qt waits for its own surface's frames
+        ShowNextPicture();
+        EXPECT_EQ(WrongPixels(), 0) << "picture " << m_view.frame;
+    }
+}
+
+// Another window over the whole frame: the compositor asks the view's
+// surface for no frames, yet the window's clock goes on at about the
+// output's refresh, and the newest picture shows once the window is uncovered.
+TEST_F(ViewInFrame, KeepsItsClockAndNewestPictureWhileAnotherWindowCoversIt)
+{
+    WindowSurface* surface = CWndPrivate::Surface(m_view);
+    ASSERT_NE(surface, nullptr);
+    CompositorFrames* frames = surface->Frames();
+    ASSERT_NE(frames, nullptr);
+    QWidget cover;
+    cover.setFixedSize(m_frame.GetPeer()->size() + QSize(200, 200));  // floating, centred over the frame
+    cover.setAutoFillBackground(true);
+    cover.setPalette(QPalette(QColor(40, 90, 160)));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    QTest::qWait(300);
+
+    int wakes = 0;
+    const auto wake = [&] { ++wakes; };
+    for (int i = 0; i < 5; ++i) {
+        ShowNextPicture();
+        frames->WakeAtNextFrame(wake);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wakes == i + 1; }, 1000)) << "no frame while covered";
+    }
+    cover.hide();
     EXPECT_EQ(WrongPixels(), 0);
 }
 

@@ -133,10 +133,15 @@ bool CSwayDesktop::Start(std::string& error)
         error = "the input client did not start (see " + launch.outputFile + ")";
         return false;
     }
+    return FollowScale();
+}
+
+// The pointer is placed in the output's own pixels, and starts in a corner
+// away from any window.
+bool CSwayDesktop::FollowScale()
+{
     const int scale = m_server.scale();
-    // The pointer is placed in the output's own pixels, and starts in a
-    // corner away from any window.
-    return Ask("extent " + std::to_string(1024 * scale) + " " + std::to_string(768 * scale)) &&
+    return scale > 0 && Ask("extent " + std::to_string(1024 * scale) + " " + std::to_string(768 * scale)) &&
            MoveMouse(1024 * scale - 1, 768 * scale - 1);
 }
 

@@ -32,6 +32,9 @@ public:
 
     // True once the input client holds its keyboard and pointer.
     bool Start(std::string& error);
+    // The server's output changed its scale: the pointer's extent follows,
+    // and the pointer goes to the output's corner, away from any window.
+    bool FollowScale();
 
     std::vector<std::string> ClientEnvironment() const override;
     std::vector<WindowId> FindWindows(const std::string& nameRegex, bool onlyVisible = true) const override;

@@ -67,6 +67,20 @@ void SwayTest::TearDown()
 {
     if (HasFailure() && m_app)
         m_app->LeaveEvidenceOfFailedTest();
+    if (SwayEnvironment::s_server.scale() != g_setup.scale) {
+        EXPECT_TRUE(SwayEnvironment::s_server.ChangeScale(g_setup.scale)) << "the output's scale is not set back";
+    }
+}
+
+::testing::AssertionResult SwayTest::ChangeScale(double scale)
+{
+    if (!SwayEnvironment::s_server.ChangeScale(scale))
+        return ::testing::AssertionFailure() << "sway did not set the output's scale " << scale;
+    if (sway().scale() == 0)
+        return ::testing::AssertionSuccess();
+    if (!m_desktop->FollowScale())
+        return ::testing::AssertionFailure() << "the pointer does not follow the scale " << scale;
+    return m_app->Rescale(sway().scale());
 }
 
 // The board's port is opened by the program as sway's user, so that user

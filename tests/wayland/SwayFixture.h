@@ -34,6 +34,10 @@ protected:
     int scale() const { return sway().scale(); }
     // The program's main window as sway knows it.
     std::optional<SwayWindow> MainWindow() const;
+    // The output's scale changed while the program runs; at a whole scale,
+    // once the program's graph shows at it. The test's end sets the
+    // binary's own scale again.
+    ::testing::AssertionResult ChangeScale(double scale);
 
     TempFolder m_ports;
     SimulatorProcess m_board;

@@ -1,11 +1,14 @@
 // The program on an output of scale 1 or 2 (OSTREL2_SWAY_SCALE): the graph's
 // pixels are exact, each a scale x scale block, while menus and dialogs are
 // drawn at the output's own resolution, and nothing stays behind a menu or a
-// box that closes over the graph.
+// box that closes over the graph; and so after the scale changes.
 #include "GraphChecks.h"
 #include "SwayFixture.h"
 
+#include <QVersionNumber>
+
 #include <algorithm>
+#include <chrono>
 
 using namespace graph_checks;
 
@@ -22,6 +25,14 @@ constexpr int kLookTimeoutMs = 8000;
 // filtered, at most half a step between neighbours).
 constexpr int kSharpStep = 160;
 constexpr int kSharpBlocksAtLeast = 200;
+// The menu bar's few words, grey on grey, have softer edges.
+constexpr int kSharpTextStep = 60;
+constexpr int kSharpTextBlocksAtLeast = 100;
+// A bar's rows, logical, next to the window's edge; most of their pixels are
+// the light colour of the window's own, where there is a bar at all.
+constexpr int kBarRows = 16;
+constexpr int kLight = 200;
+constexpr int kLightShareAtLeast = 70;  // per cent
 
 struct ScreenBox {
     int left = 0, top = 0, right = 0, bottom = 0;  // [left, right) x [top, bottom)
@@ -49,7 +60,7 @@ int Step(Rgb a, Rgb b)
 
 // The 2 x 2 blocks of the box, aligned to the output's pixels, that hold a
 // sharp edge inside them.
-int SharpBlocks(const CScreenshot& shot, const ScreenBox& box)
+int SharpBlocks(const CScreenshot& shot, const ScreenBox& box, int sharpStep = kSharpStep)
 {
     int sharp = 0;
     for (int y = box.top & ~1; y + 1 < box.bottom; y += 2) {
@@ -57,10 +68,26 @@ int SharpBlocks(const CScreenshot& shot, const ScreenBox& box)
             const Rgb corner = shot.Pixel(x, y);
             const int step = std::max({Step(corner, shot.Pixel(x + 1, y)), Step(corner, shot.Pixel(x, y + 1)),
                                        Step(corner, shot.Pixel(x + 1, y + 1))});
-            sharp += step >= kSharpStep;
+            sharp += step >= sharpStep;
         }
     }
     return sharp;
+}
+
+bool Light(Rgb c)
+{
+    return c.r >= kLight && c.g >= kLight && c.b >= kLight;
+}
+
+// Rows [top, bottom) of the screen between left and right: most pixels light.
+bool MostlyLight(const CScreenshot& shot, const ScreenBox& box)
+{
+    int light = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            light += Light(shot.Pixel(x, y));
+    const int all = (box.right - box.left) * (box.bottom - box.top);
+    return all > 0 && light * 100 >= all * kLightShareAtLeast;
 }
 
 }  // namespace
@@ -99,6 +126,39 @@ protected:
         if (kScale == 1)
             return;
         EXPECT_GE(SharpBlocks(shot, box), kSharpBlocksAtLeast) << what << " is enlarged from scale 1";
+    }
+
+    // The menu bar along the window's top and the status bar along its
+    // bottom, within the time a look has; the menu bar drawn at the output's
+    // resolution, unless the scale changed on a Qt that keeps a window's own
+    // pixels at the scale it started at, enlarged (6.4 does, for a plain
+    // window too; 6.8 draws them anew).
+    void ExpectBarsAt(int scale, bool changed)
+    {
+        const bool sharpness = scale > 1 && (!changed || QVersionNumber::fromString(QLatin1String(qVersion())) >=
+                                                             QVersionNumber(6, 8));
+        const std::optional<SwayWindow> window = MainWindow();
+        ASSERT_TRUE(window);
+        const WindowGeometry& r = window->rect;  // logical
+        const ScreenBox menuBar{r.x * scale, r.y * scale, (r.x + r.width) * scale, (r.y + kBarRows) * scale};
+        const ScreenBox statusBar{r.x * scale, (r.y + r.height - kBarRows) * scale, (r.x + r.width) * scale,
+                                  (r.y + r.height) * scale};
+        bool menuShown = false, statusShown = false;
+        int sharp = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLookTimeoutMs);
+        do {
+            const std::optional<CScreenshot> shot = desktop().Capture();
+            ASSERT_TRUE(shot);
+            menuShown = MostlyLight(*shot, menuBar);
+            statusShown = MostlyLight(*shot, statusBar);
+            sharp = sharpness ? SharpBlocks(*shot, menuBar, kSharpTextStep) : kSharpTextBlocksAtLeast;
+            if (menuShown && statusShown && sharp >= kSharpTextBlocksAtLeast)
+                return;
+            SleepMs(100);
+        } while (std::chrono::steady_clock::now() < deadline);
+        EXPECT_TRUE(menuShown) << "no menu bar along the window's top at scale " << scale;
+        EXPECT_TRUE(statusShown) << "no status bar along the window's bottom at scale " << scale;
+        EXPECT_GE(sharp, kSharpTextBlocksAtLeast) << "the menu bar is enlarged from scale 1";
     }
 };
 
@@ -155,4 +215,45 @@ TEST_F(SwayScreenTest, TheAboutBoxIsDrawnAtTheOutputsResolutionAndLeavesNothingB
 
     ASSERT_TRUE(app().CloseAboutBox());
     EXPECT_TRUE(GraphIsBack(*graph)) << "the About box's place does not show the graph again";
+}
+
+// While it plots, the output's scale goes to 1.5 and then to the other whole
+// scale: the picture goes on changing at 1.5, and at the new scale the graph
+// is exact in its blocks, with the pointer's crosshair, and the bars are
+// drawn at it.
+TEST_F(SwayScreenTest, FollowsTheOutputsScaleWhileItPlots)
+{
+    constexpr int kOtherScale = kScale == 1 ? 2 : 1;
+    ASSERT_TRUE(StartBoard());
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(app().Connect());
+    ASSERT_TRUE(app().StartSampling());
+
+    ASSERT_TRUE(ChangeScale(1.5));
+    SleepMs(500);
+    const std::optional<CScreenshot> first = desktop().Capture();
+    SleepMs(300);
+    const std::optional<CScreenshot> second = desktop().Capture();
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(Changed(*first, *second).Empty()) << "the picture stands still at scale 1.5";
+
+    ASSERT_TRUE(ChangeScale(kOtherScale));
+    ASSERT_TRUE(app().PointAt(kPointerColumn, kMouseRow));
+    const auto exact = [](const CGraphPicture& p) {
+        return CrosshairOnlyAt(p, kPointerColumn) && WholeGrid(p) && SineOfChannelZero(p, kNewestColumns) &&
+               p.Count(kPlotArea, kMixedBlock) == 0;
+    };
+    const std::optional<CGraphPicture> sampling = app().LookUntil(exact, kLookTimeoutMs);
+    ASSERT_TRUE(sampling) << "no sine of channel 0 in whole blocks of the new scale " << kOtherScale;
+    SleepMs(300);
+    const std::optional<CGraphPicture> later = app().Look();
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(PlotDiffers(*sampling, *later)) << "the trace does not move at the new scale";
+    ExpectBarsAt(kOtherScale, true);
+}
+
+TEST_F(SwayScreenTest, DrawsTheMenuBarAndStatusBarAtTheOutputsScale)
+{
+    ASSERT_TRUE(StartProgram());
+    ExpectBarsAt(kScale, false);
 }

@@ -137,6 +137,33 @@ bool CSwayServer::WaitUntilAnswering(int timeoutMs)
     return false;
 }
 
+bool CSwayServer::ChangeScale(double scale)
+{
+    const int width = static_cast<int>(kLayoutWidth * scale), height = static_cast<int>(kLayoutHeight * scale);
+    std::ostringstream command;
+    command << "output * resolution " << width << "x" << height << " scale " << scale;
+    if (Message({command.str()}) != 0)
+        return false;
+    const int whole = static_cast<int>(scale);
+    m_setup.scale = whole == scale ? whole : 0;
+    const std::string modeWidth = "\"width\": " + std::to_string(width) + ",";
+    // The output's current mode has the width asked for.
+    const auto inMode = [&](const std::string& outputs) {
+        const std::size_t mode = outputs.find("\"current_mode\"");
+        return mode != std::string::npos && outputs.find(modeWidth, mode) < outputs.find('}', mode);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+    std::string outputs;
+    while (Message({"-t", "get_outputs", "-r"}, &outputs) == 0) {
+        if (inMode(outputs))
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 int CSwayServer::Message(const std::vector<std::string>& args, std::string* output) const
 {
     std::vector<std::string> argv{"swaymsg", "--socket", m_ipcSocket};

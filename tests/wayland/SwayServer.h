@@ -38,7 +38,11 @@ public:
     const std::string& sharedFolder() const { return m_folder.path(); }
     uid_t uid() const { return m_uid; }
     gid_t gid() const { return m_gid; }
+    // The output's scale while it is whole; 0 while it is not.
     int scale() const { return m_setup.scale; }
+    // Sets the output's scale, and its mode to keep the 1024 x 768 layout;
+    // true once sway reports it.
+    bool ChangeScale(double scale);
     pid_t pid() const { return m_sway.pid(); }
     const std::string& error() const { return m_error; }
 

@@ -33,8 +33,26 @@ constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
 // before it is waited for no more.
 constexpr auto kAnswerBound = std::chrono::milliseconds(3);
 constexpr int kLateAnswersTolerated = 3;
+// How many refreshes a frame callback may keep the surface waiting before the
+// output's refresh stands in for it.
+constexpr int kRefreshesBeforeLate = 3;
+// How long the compositor may hold every buffer of a window it shows before
+// the view paints through Qt instead.
+constexpr auto kBuffersHeldBound = std::chrono::seconds(2);
 
-enum class Path { NotWayland, AskedForQt, OwnWindow, NoGlobals, NoMemory, FractionalScale, SurfaceRemade, Shared, Count };
+enum class Path {
+    NotWayland,
+    AskedForQt,
+    OwnWindow,
+    NoGlobals,
+    NoMemory,
+    FractionalScale,
+    SurfaceRemade,
+    BuffersHeld,
+    Shared,
+    FramesLate,
+    Count
+};
 
 PixelBox Union(const PixelBox& a, const PixelBox& b)
 {
@@ -197,7 +215,9 @@ std::unique_ptr<WaylandSurface::Buffer> MakeBuffer(wl_shm* shm, int width, int h
 
 // The frame's window tells when it is shown again: a picture that waited
 // while it was hidden goes out then. Hidden, it loses its surface, and the
-// subsurface over it goes too, to be made anew over the next.
+// subsurface over it goes too, to be made anew over the next. Qt's word that
+// the window is no longer exposed is not heard: Qt says so when its own
+// surface gets no frames, as when it is covered by the view's.
 class WaylandSurface::ExposureWatch : public WindowWatch {
 public:
     ExposureWatch(std::function<void()> exposed, std::function<void()> hidden)
@@ -247,6 +267,10 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
     }
     SayOnce(Path::Shared, QStringLiteral("views put their pictures on the screen from buffers shared with the "
                                          "Wayland compositor, on a subsurface of their own"));
+    // The view's native window is its own alone: native siblings (the menu
+    // bar, the status bar) would cover, with the view, all of the frame's
+    // surface, which a compositor then no longer asks to draw.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     return std::unique_ptr<WaylandSurface>(new WaylandSurface(view, std::move(globals)));
 }
 
@@ -255,7 +279,15 @@ WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals)
       m_globals(std::move(globals)),
       m_answer(std::make_unique<CompositorAnswer>(m_globals->display)),
       m_pictures([this] { return ViewPixels(); }),
-      m_exposures(std::make_unique<ExposureWatch>([this] { CommitWhenDue(); }, [this] { Detach(); }))
+      m_exposures(std::make_unique<ExposureWatch>(
+          [this] {
+              m_bShown = true;
+              if (m_frame)
+                  WatchForLateFrame();  // asked for before the window was on the screen
+              CommitWhenDue();
+          },
+          [this] { OnHidden(); })),
+      m_clock(MakeScreenRefreshClock(view))
 {
 }
 
@@ -316,6 +348,8 @@ PixelCanvas WaylandSurface::ViewPixels()
 // The subsurface and its buffers go; the next picture makes them anew.
 void WaylandSurface::Detach()
 {
+    m_clock->CancelWake();
+    m_heldSince = RefreshClock::Time{-1};
     DropBuffers();
     if (m_frame)
         wl_callback_destroy(std::exchange(m_frame, nullptr));
@@ -436,18 +470,32 @@ void WaylandSurface::QueueRows(int x, int y, int w, int h)
     CommitWhenDue();
 }
 
+void WaylandSurface::OnHidden()
+{
+    m_bShown = false;
+    Detach();
+}
+
+// Shown once since it was last hidden: Qt's exposure counts until then, and
+// only hiding counts after it.
+bool WaylandSurface::FrameIsShown()
+{
+    QWidget* top = m_view.window();
+    QWindow* frame = top ? top->windowHandle() : nullptr;
+    m_exposures->Watch(frame);
+    if (!frame || !frame->isVisible() || !m_view.isVisible())
+        return false;
+    if (frame->isExposed())
+        m_bShown = true;
+    return m_bShown;
+}
+
 // One picture per frame the compositor asks for: while a frame is awaited,
 // or the window is hidden, what is presented waits and newer pictures join it.
 void WaylandSurface::CommitWhenDue()
 {
-    if (m_bLost || m_frame || m_queued.IsEmpty())
+    if (m_bLost || m_frame || m_queued.IsEmpty() || !FrameIsShown())
         return;
-    QWidget* top = m_view.window();
-    QWindow* frame = top ? top->windowHandle() : nullptr;
-    if (!frame || !frame->isExposed() || !m_view.isVisible()) {
-        m_exposures->Watch(frame);
-        return;
-    }
     Commit();
 }
 
@@ -459,8 +507,11 @@ void WaylandSurface::Commit()
     if (!HaveSubsurface())
         return;
     Buffer* buffer = FreeBuffer();
-    if (!buffer)
+    if (!buffer) {
+        WatchBuffersHeld();
         return;
+    }
+    m_heldSince = RefreshClock::Time{-1};
     m_pictures.Draw();
     const bool replacing = std::any_of(m_buffers.begin(), m_buffers.end(),
                                        [buffer](const auto& other) { return other.get() != buffer && other->busy; });
@@ -503,11 +554,59 @@ void WaylandSurface::Send(bool replacing)
         ++m_nLateAnswers;
 }
 
+// A compositor that never lets go of the buffers of a window it shows
+// leaves nothing to draw into: the view paints through Qt then, and the
+// release that would have ended the wait commits at once.
+void WaylandSurface::WatchBuffersHeld()
+{
+    QWidget* top = m_view.window();
+    QWindow* frame = top ? top->windowHandle() : nullptr;
+    if (!frame || !frame->isExposed()) {
+        m_heldSince = RefreshClock::Time{-1};  // a hidden window's buffers may rightly wait
+        return;
+    }
+    const RefreshClock::Time now = m_clock->Now();
+    if (m_heldSince < RefreshClock::Time{0})
+        m_heldSince = now;
+    if (now - m_heldSince >= kBuffersHeldBound) {
+        SayThroughQt(Path::BuffersHeld, QStringLiteral("the compositor gave back none of the view's %1 buffers "
+                                                       "in %2 s")
+                                            .arg(m_buffers.size())
+                                            .arg(std::chrono::seconds(kBuffersHeldBound).count()));
+        Lose();
+        return;
+    }
+    m_clock->WakeAt(m_heldSince + kBuffersHeldBound, [this] { CommitWhenDue(); });
+}
+
 void WaylandSurface::RequestFrame()
 {
     static const wl_callback_listener listener{&WaylandSurface::FrameDone};
     m_frame = wl_surface_frame(m_surface);
     wl_callback_add_listener(m_frame, &listener, this);
+    WatchForLateFrame();
+}
+
+// The frame is given by the timer when its callback is late: a few
+// refreshes the first time, one refresh while the callbacks stay away.
+void WaylandSurface::WatchForLateFrame()
+{
+    if (!m_bShown)
+        return;  // a window not yet on the screen has no frames to be late
+    const int refreshes = m_bThrottled ? 1 : kRefreshesBeforeLate;
+    m_clock->WakeAt(m_clock->Now() + refreshes * m_clock->Period(), [this] { OnFrameLate(); });
+}
+
+void WaylandSurface::OnFrameLate()
+{
+    if (!m_frame)
+        return;
+    if (!m_bThrottled)
+        SayOnce(Path::FramesLate, QStringLiteral("the compositor gives the view's surface no frames: pictures "
+                                                 "go out at the output's refresh until it does"));
+    m_bThrottled = true;
+    wl_callback_destroy(std::exchange(m_frame, nullptr));  // a late answer finds no one
+    GiveFrame();
 }
 
 void WaylandSurface::FrameDone(void* data, wl_callback* callback, std::uint32_t)
@@ -515,9 +614,16 @@ void WaylandSurface::FrameDone(void* data, wl_callback* callback, std::uint32_t)
     auto* surface = static_cast<WaylandSurface*>(data);
     wl_callback_destroy(callback);
     surface->m_frame = nullptr;
-    for (auto& wake : std::exchange(surface->m_wakes, {}))
+    surface->m_bThrottled = false;
+    surface->m_clock->CancelWake();
+    surface->GiveFrame();
+}
+
+void WaylandSurface::GiveFrame()
+{
+    for (auto& wake : std::exchange(m_wakes, {}))
         wake();
-    surface->CommitWhenDue();
+    CommitWhenDue();
 }
 
 void WaylandSurface::WakeAtNextFrame(std::function<void()> wake)

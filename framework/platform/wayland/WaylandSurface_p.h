@@ -5,13 +5,19 @@
 // reach the view through Qt. A buffer is written only after the compositor
 // has released it (two, more while it holds on to them); only the rows that
 // changed are written and damaged, and a picture is committed when the
-// compositor asks for a frame: at most one per frame callback, the newest,
-// none while the window is hidden. On an output of whole scale r each of the
+// compositor asks this surface for a frame: at most one per frame callback,
+// the newest, none while the window is hidden. The frame's own surface may be
+// covered (by this one and Qt's), and a compositor gives a surface nobody sees
+// no frames, so nothing of its exposure holds a picture back once it has been
+// shown; where this surface's frames do not come within a few refreshes (a
+// compositor that throttles it), a timer at the output's refresh stands in for
+// them until they come again. On an output of whole scale r each of the
 // view's pixels is an r x r block of the buffer's, which says its scale. A
 // commit that replaces a buffer waits briefly for the compositor's answer,
 // which lets go of that buffer, so that hearing it costs fewer wakes of Qt's
 // reader threads.
 #include "framework/windows/NativeSurface_p.h"
+#include "framework/windows/PresentPacer_p.h"
 #include "framework/windows/QueuedPicture_p.h"
 
 #include <cstdint>
@@ -41,7 +47,7 @@ public:
     bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
 
     // Qt made the frame's surface anew (hidden and shown), the buffers could
-    // not be had, or the scale is no whole number.
+    // not be had or were never given back, or the scale is no whole number.
     bool IsLost() const override { return m_bLost; }
 
     // The compositor's frame callbacks as the clock for the view's window;
@@ -56,12 +62,18 @@ private:
     WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals);
     class ExposureWatch;
     bool HaveView();
+    bool FrameIsShown();
+    void OnHidden();
     bool HaveSubsurface();
     void DropBuffers();
     void Detach();
     void Lose();
     void RequestFrame();
+    void WatchForLateFrame();
+    void OnFrameLate();
+    void GiveFrame();
     Buffer* FreeBuffer();
+    void WatchBuffersHeld();
     PixelCanvas ViewPixels();
     void QueueRows(int x, int y, int w, int h);
     void CommitWhenDue();
@@ -87,6 +99,10 @@ private:
     PixelBox m_queued;  // presented and not yet committed
     QueuedPicture m_pictures;  // taken, drawn into m_pixels when committed
     std::unique_ptr<ExposureWatch> m_exposures;
+    std::unique_ptr<RefreshClock> m_clock;  // the output's refresh, for frames that come late
+    bool m_bShown = false;      // the frame was exposed since it was last hidden
+    bool m_bThrottled = false;  // the last frame came from the timer
+    RefreshClock::Time m_heldSince{-1};  // since when every buffer is held, while shown
     std::vector<std::function<void()>> m_wakes;
     bool m_bLost = false;
 };
