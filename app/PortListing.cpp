@@ -13,6 +13,12 @@
 
 namespace {
 
+// The command name the kernel gives every Ostrel2: its program file's.
+constexpr char kOstrel2Command[] = "ostrel2";
+// The timer that the driver's low-latency flag, which the link asks for while
+// connected, gives an FTDI adapter.
+constexpr int kLowLatencyTimerMs = 1;
+
 std::string Joined(const std::vector<std::string>& parts)
 {
     std::string text;
@@ -21,23 +27,11 @@ std::string Joined(const std::vector<std::string>& parts)
     return text;
 }
 
-// A USB adapter holds what it receives up to its latency timer, which makes
-// a polled board's answers arrive in bursts.
-std::string LatencyNote(const std::string& device)
-{
-    const std::optional<int> timer = DeviceFacts::LatencyTimer(device);
-    if (!timer)
-        return std::string();
-    return "; latency timer " + std::to_string(*timer) + " ms, which Ostrel2 lowers while connected";
-}
-
 std::string Availability(const std::string& device)
 {
     if (const std::string problem = DeviceFacts::AccessProblem(device); !problem.empty())
         return "you may not open it (" + problem + ")";
-    if (DeviceFacts::HeldByAnother(device))
-        return "held by another program";
-    return "you may open it";
+    return HolderWords(DeviceFacts::HolderOf(device));
 }
 
 // What the entry leads to, and whether this user may open it.
@@ -57,7 +51,7 @@ std::string DeviceSummary(const PortMapping& mapping)
     struct stat info {};
     if (stat(device.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
         return named + ": not a device";
-    return named + ": " + Availability(device) + LatencyNote(device);
+    return named + ": " + Availability(device) + LatencyWords(DeviceFacts::LatencyTimer(device));
 }
 
 std::string LineOf(const PortMapping& mapping)
@@ -70,6 +64,31 @@ std::string LineOf(const PortMapping& mapping)
 }
 
 } // namespace
+
+std::string HolderWords(const std::optional<DeviceFacts::LockHolder>& holder)
+{
+    if (!holder)
+        return "you may open it";
+    if (holder->pid <= 0)
+        return "held by another program";
+    const std::string pid = " (pid " + std::to_string(holder->pid) + ")";
+    if (holder->command == kOstrel2Command)
+        return "in use by Ostrel2" + pid;
+    if (holder->command.empty())
+        return "held by another program" + pid;
+    return "held by " + holder->command + pid;
+}
+
+std::string LatencyWords(std::optional<int> latencyTimer)
+{
+    if (!latencyTimer)
+        return std::string();
+    std::string words = "; latency timer " + std::to_string(*latencyTimer) + " ms";
+    // At 1 ms or less the adapter hands bytes on as soon as the flag would make it.
+    if (*latencyTimer > kLowLatencyTimerMs)
+        words += "; Ostrel2 sets " + std::to_string(kLowLatencyTimerMs) + " ms while connected";
+    return words;
+}
 
 int ListPorts(std::ostream& out, std::ostream& err)
 {

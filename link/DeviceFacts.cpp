@@ -102,10 +102,11 @@ std::filesystem::path AttributeAbove(const std::string& devicePath, const std::s
     return {};
 }
 
-// A line of /proc/locks ("1: FLOCK ADVISORY WRITE 1234 00:05:321 0 EOF")
-// that holds a flock on the file; a program waiting for one ("1: -> FLOCK")
-// holds nothing yet.
-bool IsFlockOn(const std::string& line, const struct stat& file)
+// The pid of a line of /proc/locks ("1: FLOCK ADVISORY WRITE 1234
+// 00:05:321 0 EOF") that holds a flock on the file, 0 when the table shows
+// the holder in no pid we may see; std::nullopt for every other line. A
+// program waiting for one ("1: -> FLOCK") holds nothing yet.
+std::optional<pid_t> FlockHolderOn(const std::string& line, const struct stat& file)
 {
     std::istringstream words(line);
     std::string number;
@@ -115,13 +116,19 @@ bool IsFlockOn(const std::string& line, const struct stat& file)
     std::string pid;
     std::string place;
     if (!(words >> number >> kind >> mode >> access >> pid >> place) || kind != "FLOCK")
-        return false;
+        return std::nullopt;
     unsigned deviceMajor = 0;
     unsigned deviceMinor = 0;
     unsigned long long inode = 0;
     if (std::sscanf(place.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) != 3)
-        return false;
-    return makedev(deviceMajor, deviceMinor) == file.st_dev && inode == file.st_ino;
+        return std::nullopt;
+    if (makedev(deviceMajor, deviceMinor) != file.st_dev || inode != file.st_ino)
+        return std::nullopt;
+    pid_t holder = 0;
+    const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), holder);
+    if (error != std::errc() || end != pid.data() + pid.size() || holder < 0)
+        return pid_t{0};
+    return holder;
 }
 
 }  // namespace
@@ -150,17 +157,23 @@ std::optional<int> LatencyTimer(const std::string& devicePath, const std::string
     return milliseconds;
 }
 
-bool HeldByAnother(const std::string& devicePath, const std::string& locksFile)
+std::optional<LockHolder> HolderOf(const std::string& devicePath, const std::string& procRoot)
 {
     struct stat info {};
     if (stat(devicePath.c_str(), &info) != 0)
-        return false;
-    std::ifstream locks(locksFile);
+        return std::nullopt;
+    std::ifstream locks(procRoot + "/locks");
     for (std::string line; std::getline(locks, line);) {
-        if (IsFlockOn(line, info))
-            return true;
+        if (const std::optional<pid_t> pid = FlockHolderOn(line, info)) {
+            LockHolder holder;
+            holder.pid = *pid;
+            // A holder that has just ended, or whose entry is hidden from us, has no name to give.
+            if (holder.pid > 0)
+                holder.command = FirstLineOf(procRoot + "/" + std::to_string(holder.pid) + "/comm");
+            return holder;
+        }
     }
-    return false;
+    return std::nullopt;
 }
 
 std::string AccessProblem(const std::string& path)

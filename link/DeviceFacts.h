@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 // What the system tells of a serial device, put for the user.
 namespace DeviceFacts {
@@ -17,10 +18,17 @@ std::string ProductName(const std::string& devicePath, const std::string& sysfsR
 // the system gives none.
 std::optional<int> LatencyTimer(const std::string& devicePath, const std::string& sysfsRoot = "/sys");
 
-// Whether a program holds the device now with the lock that an open of the
-// link would take (a flock, as the kernel's lock table shows it). Told
+// A program that holds a device with the lock that an open of the link would
+// take (a flock).
+struct LockHolder {
+    pid_t pid = 0;        // as the lock table gives it; 0 where it gives none that we may see
+    std::string command;  // the holder's command name (its comm); empty where the system does not tell
+};
+
+// Who holds the device now, as the kernel's lock table (procRoot/locks) and
+// the holder's procRoot/PID/comm show it; std::nullopt when nobody does. Told
 // without opening the device: an open raises DTR, which resets many boards.
-bool HeldByAnother(const std::string& devicePath, const std::string& locksFile = "/proc/locks");
+std::optional<LockHolder> HolderOf(const std::string& devicePath, const std::string& procRoot = "/proc");
 
 // Why this user may not open path for reading and writing, with what to do
 // about it (the dialout group, as a rule); empty when the user may.

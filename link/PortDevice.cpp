@@ -90,6 +90,11 @@ void CloseDescriptor(int fd)
     close(fd);
 }
 
+bool IsGoneError(int error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
+
 int QueuedInputCount(int fd)
 {
     int count = 0;
@@ -97,25 +102,30 @@ int QueuedInputCount(int fd)
     do {
         result = ioctl(fd, TIOCINQ, &count);
     } while (result != 0 && errno == EINTR);
-    return (result == 0 && count > 0) ? count : 0;
+    if (result != 0)
+        return IsGoneError(errno) ? -1 : 0;
+    return count > 0 ? count : 0;
 }
 
-bool WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadline)
+Readiness WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            return false;
+            return Readiness::TimedOut;
         request.revents = 0;
         const int result = poll(&request, 1, static_cast<int>(left.count()));
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0)
-            return false;
-        if (request.revents & (POLLERR | POLLHUP | POLLNVAL))
-            return false;
+            return Readiness::TimedOut;
+        if (request.revents & (POLLERR | POLLHUP))
+            return Readiness::Gone;
+        // Not a descriptor of ours: nothing the device did, and nothing to wait for.
+        if (request.revents & POLLNVAL)
+            return Readiness::TimedOut;
         if (request.revents & request.events)
-            return true;
+            return Readiness::Ready;
     }
 }
 

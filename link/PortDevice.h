@@ -31,11 +31,19 @@ void SettleOutput(int fd, std::chrono::milliseconds wait);
 // Closes a descriptor that we hold.
 void CloseDescriptor(int fd);
 
-// Received bytes in the driver's input queue, 0 when it cannot say.
+// Whether error, an errno value from a read, write or ioctl, says that the
+// device has gone away: unplugged, switched off, or a line whose other end
+// has hung up. No later call on the descriptor can succeed.
+bool IsGoneError(int error);
+
+// Received bytes in the driver's input queue; 0 when there are none or the
+// driver cannot say, -1 when the device has gone away.
 int QueuedInputCount(int fd);
 
-// Waits until request is ready or the deadline passes. false on time-out
-// and on a line that has hung up or failed, which will never become ready.
-bool WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadline);
+enum class Readiness { Ready, TimedOut, Gone };
+
+// Waits until request is ready or the deadline passes. Gone on a line that
+// has hung up or failed, which will never become ready.
+Readiness WaitUntilReady(pollfd& request, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace PortDevice

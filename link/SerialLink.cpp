@@ -28,7 +28,10 @@ pollfd RequestRecord(int fd, short events)
 
 }  // namespace
 
-CSerialLink::CSerialLink() : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_lineFound(), m_latencyFound() {}
+CSerialLink::CSerialLink()
+    : m_port(-1), m_readRequest(), m_writeRequest(), m_isOpen(false), m_isLost(false), m_lineFound(), m_latencyFound()
+{
+}
 
 CSerialLink::~CSerialLink()
 {
@@ -92,18 +95,22 @@ bool CSerialLink::Close()
 {
     if (!m_isOpen)
         return true;
-    // The last command written should still reach the board, but a board
-    // holding the line back must not keep the close waiting for long.
-    PortDevice::SettleOutput(m_port, kCloseSettleWait);
-    // A terminal that some other program or person uses must not be left raw.
-    RestoreLineSettings(m_port, m_lineFound);
-    LowLatency::Restore(m_port, m_latencyFound);
+    // A device that has gone takes nothing more: what it had set went with it.
+    if (!m_isLost) {
+        // The last command written should still reach the board, but a board
+        // holding the line back must not keep the close waiting for long.
+        PortDevice::SettleOutput(m_port, kCloseSettleWait);
+        // A terminal that some other program or person uses must not be left raw.
+        RestoreLineSettings(m_port, m_lineFound);
+        LowLatency::Restore(m_port, m_latencyFound);
+    }
     PortDevice::ReleaseExclusiveHold(m_port);
     PortDevice::CloseDescriptor(m_port);
     m_port = -1;
     m_readRequest = pollfd();
     m_writeRequest = pollfd();
     m_isOpen = false;
+    m_isLost = false;
     return true;
 }
 
@@ -112,17 +119,35 @@ bool CSerialLink::IsOpen() const
     return m_isOpen;
 }
 
+bool CSerialLink::IsLost() const
+{
+    return m_isLost;
+}
+
+bool CSerialLink::IsLive() const
+{
+    return m_isOpen && !m_isLost;
+}
+
+void CSerialLink::NoteIfGone(int error)
+{
+    if (PortDevice::IsGoneError(error))
+        m_isLost = true;
+}
+
 int CSerialLink::WriteBytes(const unsigned char* data, int count)
 {
-    if (!m_isOpen || count <= 0 || data == nullptr)
+    if (!IsLive() || count <= 0 || data == nullptr)
         return 0;
-    for (int index = 0; index < count; ++index)
+    // Bytes after one that found the port gone are not tried: IsLost tells.
+    for (int index = 0; index < count && !m_isLost; ++index)
         WriteByte(data[index]);
     return count;
 }
 
-// Nothing to report: a byte the line refuses, or cannot take within the
-// wait, shows to the caller only as a missing answer from the board.
+// Nothing to report but a port that has gone: a byte the line refuses, or
+// cannot take within the wait, shows to the caller only as a missing answer
+// from the board.
 void CSerialLink::WriteByte(unsigned char value)
 {
     const auto deadline = std::chrono::steady_clock::now() + kByteWriteWait;
@@ -132,25 +157,31 @@ void CSerialLink::WriteByte(unsigned char value)
             return;
         if (written < 0 && errno == EINTR)
             continue;
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            NoteIfGone(errno);
             return;
-        if (!PortDevice::WaitUntilReady(m_writeRequest, deadline))
+        }
+        const PortDevice::Readiness ready = PortDevice::WaitUntilReady(m_writeRequest, deadline);
+        if (ready == PortDevice::Readiness::Gone)
+            m_isLost = true;
+        if (ready != PortDevice::Readiness::Ready)
             return;
     }
 }
 
 int CSerialLink::BytesWaiting()
 {
-    if (!m_isOpen)
+    if (!IsLive())
         return 0;
-    return PortDevice::QueuedInputCount(m_port);
+    const int waiting = PortDevice::QueuedInputCount(m_port);
+    if (waiting < 0)
+        m_isLost = true;
+    return std::max(waiting, 0);
 }
 
 int CSerialLink::ReadBytes(unsigned char* buffer, int limit)
 {
-    if (!m_isOpen)
-        return 0;
-    const int waiting = PortDevice::QueuedInputCount(m_port);
+    const int waiting = BytesWaiting();
     if (waiting == 0 || limit <= 0 || buffer == nullptr)
         return 0;
     const size_t wanted = static_cast<size_t>(std::min(waiting, limit));
@@ -161,9 +192,14 @@ int CSerialLink::ReadBytes(unsigned char* buffer, int limit)
             return static_cast<int>(got);
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            NoteIfGone(errno);
             return 0;
-        if (!PortDevice::WaitUntilReady(m_readRequest, deadline))
+        }
+        const PortDevice::Readiness ready = PortDevice::WaitUntilReady(m_readRequest, deadline);
+        if (ready == PortDevice::Readiness::Gone)
+            m_isLost = true;
+        if (ready != PortDevice::Readiness::Ready)
             return 0;
     }
 }

@@ -51,6 +51,7 @@ COstrel2View::COstrel2View()
     m_bSampling = FALSE;
     m_bConnected = FALSE;
     m_nChannel = 0;
+    m_nPort = 0;
 }
 
 COstrel2View::~COstrel2View() = default;
@@ -98,6 +99,7 @@ void COstrel2View::OnTimer(UINT_PTR nIDEvent)
 
     InvalidateRect(nullptr, FALSE);
     CView::OnTimer(nIDEvent);
+    LeaveIfPortLost();
 }
 
 void COstrel2View::OnStartSampling()

@@ -32,6 +32,7 @@ public:
     CString m_strText;
     int m_nCursorX;
     int m_nChannel;
+    int m_nPort;  // the COM number connected to, as the user chose it
     BOOL m_bSampling;
     BOOL m_bConnected;
     CSerialLink m_link;
@@ -59,6 +60,7 @@ public:
 
 private:
     void SelectBoardChannel(int channel);
+    bool LeaveIfPortLost();
     void StopSamplingTimer();
     void ReadCursorColumn();
     void DrawBackground(CDC& dc);

@@ -10,6 +10,15 @@
 
 #include <string>
 
+namespace {
+
+std::string LostPortReason(int port)
+{
+    return "COM" + std::to_string(port) +
+           " went away: its device was unplugged or switched off. Connect opens it again once it is back.";
+}
+
+}  // namespace
 
 void COstrel2View::OnConnect()
 {
@@ -58,7 +67,9 @@ void COstrel2View::OnConnect()
         AfxMessageBox("Connected with Zorvik", MB_ICONINFORMATION);
         board.SelectChannel(0);
         m_nChannel = 0;
+        m_nPort = port;
         m_bConnected = TRUE;
+        LeaveIfPortLost();
         return;
     }
 }
@@ -73,6 +84,27 @@ void COstrel2View::OnDisconnect()
     if (m_bSampling)
         StopSamplingTimer();
     m_link.Close();
+}
+
+// A port that the system has taken away is left as Disconnect leaves it, and
+// at once: the descriptor held would keep a replugged adapter from coming
+// back under its old device name. A board that is merely silent never gets
+// here.
+bool COstrel2View::LeaveIfPortLost()
+{
+    if (!m_link.IsLost())
+        return false;
+    m_bConnected = FALSE;
+    if (m_bSampling)
+        StopSamplingTimer();
+    m_link.Close();
+    InvalidateRect(nullptr, FALSE);
+    const std::string reason = LostPortReason(m_nPort);
+    Report(reason);
+    CString message;
+    message.Format("Connection lost ! COM%d", m_nPort);
+    AfxMessageBoxWithDetail(message, reason.c_str(), MB_ICONERROR);
+    return true;
 }
 
 void COstrel2View::OnUpdateConnect(CCmdUI* pCmdUI)
@@ -92,6 +124,8 @@ void COstrel2View::SelectBoardChannel(int channel)
     if (!m_bConnected)
         return;
     BoardSession(m_link).SelectChannel(channel);
+    if (LeaveIfPortLost())
+        return;
     m_nChannel = channel;
     InvalidateRect(nullptr, FALSE);
 }

@@ -12,7 +12,10 @@
 #include <iterator>
 #include <sstream>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,7 +249,48 @@ TEST_F(ConsoleTest, PortsTellsAUserOutsideTheDeviceGroupHowToGetIn)
                                         "group: sudo adduser $USER dialout, then log in again)"});
 }
 
-TEST_F(ConsoleTest, PortsNamesAHeldPortAndShowsControlBytesEscaped)
+// Another program, known to the system by command, that takes the device
+// with the lock an Ostrel2 would take and keeps it until it is stopped.
+class NamedHolder {
+public:
+    NamedHolder(const std::string& device, const std::string& command)
+    {
+        int taken[2];
+        if (::pipe2(taken, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_NAME, command.c_str());
+            const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const char done = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
+            (void)!::write(taken[1], &done, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(taken[1]);
+        char done = 'n';
+        m_holding = m_pid > 0 && ::read(taken[0], &done, 1) == 1 && done == 'y';
+        ::close(taken[0]);
+    }
+    ~NamedHolder()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    NamedHolder(const NamedHolder&) = delete;
+    NamedHolder& operator=(const NamedHolder&) = delete;
+
+    bool holding() const { return m_holding; }
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_holding = false;
+};
+
+TEST_F(ConsoleTest, PortsNamesWhoHoldsAPortAndShowsControlBytesEscaped)
 {
     const std::string board = m_devices.ByIdPath("usb-Zorvik\n\x1b[2J\x1b]0;x\a-if00");
     ASSERT_TRUE(m_board.StartAt(board, m_scratch.path() + "/board.log", {}));
@@ -255,11 +299,20 @@ TEST_F(ConsoleTest, PortsNamesAHeldPortAndShowsControlBytesEscaped)
     const std::string line = "COM1  " + PortFolder() + "/COM1 -> " + shown + " (" + device + "): ";
 
     EXPECT_EQ(LinesOf(Run({"--ports"}).output), std::vector<std::string>{line + "you may open it"});
-    const int holder = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(LinesOf(Run({"--ports"}).output), std::vector<std::string>{line + "held by another program"});
-    ::close(holder);
+    const struct {
+        const char* command;
+        std::string words;  // before " (pid N)"
+    } holders[] = {
+        {"ModemManager", "held by ModemManager"},
+        {"ostrel2", "in use by Ostrel2"},
+        {"probe\x1b[2J", "held by probe\\x1b[2J"},
+    };
+    for (const auto& h : holders) {
+        NamedHolder holder(device, h.command);
+        ASSERT_TRUE(holder.holding()) << h.command;
+        EXPECT_EQ(LinesOf(Run({"--ports"}).output),
+                  std::vector<std::string>{line + h.words + " (pid " + std::to_string(holder.pid()) + ")"});
+    }
 }
 
 // A folder another owner keeps to himself hides its entries: a number given

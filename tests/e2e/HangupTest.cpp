@@ -8,20 +8,25 @@ using namespace graph_checks;
 namespace {
 
 constexpr int kSamplesBeforeHangup = 150;  // 1.5 s of sampling
-constexpr int kFlatColumns = 440;          // two seconds of repeated samples
-// A spinning program takes a whole core; drawing 100 frames a second takes a
-// share of one, a larger one under the sanitizers.
-#ifdef OSTREL2_E2E_SANITIZED
-constexpr double kCoreShareLimit = 0.8;
-#else
-constexpr double kCoreShareLimit = 0.5;
-#endif
+constexpr char kLossLine[] =
+    "ostrel2: COM1 went away: its device was unplugged or switched off. Connect opens it again once it is back.\n";
+// With no timer left, the program waits for the user; a share of a core this
+// large would be a loop still running on the lost port.
+constexpr double kIdleCoreShareLimit = 0.2;
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
 
 }  // namespace
 
 class HangupTest : public E2eTest {};
 
-TEST_F(HangupTest, SamplingGoesOnFlatWithoutSpinningAndTheBoardCanComeBack)
+TEST_F(HangupTest, LostPortIsLeftAndToldOnceAndTheBoardCanComeBack)
 {
     ASSERT_TRUE(StartBoard({"--hangup-after", std::to_string(kSamplesBeforeHangup)}));
     ASSERT_TRUE(StartProgram());
@@ -34,33 +39,26 @@ TEST_F(HangupTest, SamplingGoesOnFlatWithoutSpinningAndTheBoardCanComeBack)
     ASSERT_TRUE(app().PointAt(20, 258));
     ASSERT_TRUE(app().StartSampling());
 
-    // After the hang-up every tick repeats the last reading: a flat line grows from the right.
-    const auto flat = app().LookUntil([](const CGraphPicture& p) { return FlatTraceRow(p, kFlatColumns).has_value(); },
-                                      10000);
-    ASSERT_TRUE(flat) << "no flat line after the board hung up";
-
-    // Ticks still repaint: the crosshair follows the mouse even above the window.
-    ASSERT_TRUE(app().PointAt(150, -40));
-    EXPECT_TRUE(app().LookUntil([](const CGraphPicture& p) { return CrosshairOnlyAt(p, 150); }, 3000))
-        << "sampling stopped repainting after the hang-up";
-
+    ASSERT_TRUE(app().MessageBoxShown(10000)) << "nothing said when the board hung up";
+    EXPECT_FALSE(process_probe::HoldsFile(app().pid(), device)) << "the dead port is still open under the box";
     const std::optional<double> cpuBefore = process_probe::CpuSeconds(app().pid());
     SleepMs(2000);
     const std::optional<double> cpuAfter = process_probe::CpuSeconds(app().pid());
     ASSERT_TRUE(cpuBefore && cpuAfter);
     const double coreShare = (*cpuAfter - *cpuBefore) / 2.0;
     RecordProperty("core_share_after_hangup", std::to_string(coreShare));
-    EXPECT_LT(coreShare, kCoreShareLimit) << "the program spins on a hung-up port";
+    EXPECT_LT(coreShare, kIdleCoreShareLimit) << "the program still works a port that is gone";
+    ASSERT_TRUE(app().DismissMessageBox());
 
-    ExpectResponsive();
-    ASSERT_TRUE(app().Disconnect());
     ASSERT_TRUE(app().PointAt(160, 200));
     EXPECT_TRUE(app().LookUntil([&](const CGraphPicture& p) { return p.Pixels(kConnectionLine) == notConnected; },
                                 3000))
-        << "Disconnect did not take effect";
-    EXPECT_FALSE(process_probe::HoldsFile(app().pid(), device)) << "the dead port is still open";
+        << "still \"Connected !\" after the port went away";
+    EXPECT_FALSE(app().MessageBoxShown(500)) << "told more than once";
+    EXPECT_EQ(Occurrences(app().Output(), kLossLine), 1) << app().Output();
+    ExpectResponsive();
 
-    // The board is back on the same port.
+    // The board is back on the same port: Connect reaches it.
     ASSERT_TRUE(StartBoard({}));
     ASSERT_TRUE(app().Connect());
     ASSERT_TRUE(app().PointAt(170, 200));

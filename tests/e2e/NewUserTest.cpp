@@ -29,6 +29,12 @@ TEST_F(NewUserTest, BoardOnAByIdLinkIsListedAsComOneAndTheConnectPresetsPlotIt)
     EXPECT_TRUE(app().LookUntil([](const CGraphPicture& p) { return SineOfChannelZero(p, kNewestColumns); },
                                 kTraceTimeoutMs))
         << "no sine of channel 0 in the newest columns";
+
+    // Asked again while connected: the port is this Ostrel2's, no stranger's.
+    listing.clear();
+    EXPECT_EQ(app().RunToEnd({"--ports"}, "", listing), 0);
+    EXPECT_NE(listing.find(": in use by Ostrel2 (pid " + std::to_string(app().pid()) + ")\n"), std::string::npos)
+        << listing;
     ASSERT_TRUE(app().Exit());
     ASSERT_TRUE(app().process().WaitForExit(5000));
     EXPECT_EQ(app().process().exitStatus(), 0);

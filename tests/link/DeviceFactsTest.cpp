@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -64,7 +65,8 @@ TEST_F(FakeSysfs, LatencyTimerIsTheUsbSerialPortsAboveTheTty)
     }
 }
 
-// The kernel's lock table as /proc/locks writes it, for a device of its own.
+// The kernel's lock table as /proc/locks writes it, for a device of its own,
+// in a /proc of the test's own.
 class LockTable : public ::testing::Test {
 protected:
     void SetUp() override
@@ -81,15 +83,22 @@ protected:
         return text;
     }
 
-    bool HeldWith(const std::string& table) const
+    std::optional<DeviceFacts::LockHolder> HolderWith(const std::string& table) const
     {
-        std::ofstream(m_locks, std::ios::trunc) << table;
-        return DeviceFacts::HeldByAnother(m_device, m_locks);
+        std::ofstream(m_proc.path() + "/locks", std::ios::trunc) << table;
+        return DeviceFacts::HolderOf(m_device, m_proc.path());
+    }
+
+    void RunningAs(pid_t pid, const std::string& command) const
+    {
+        const fs::path entry = fs::path(m_proc.path()) / std::to_string(pid);
+        fs::create_directories(entry);
+        std::ofstream(entry / "comm") << command << "\n";
     }
 
     TempFolder m_folder;
+    TempFolder m_proc;
     std::string m_device = m_folder.path() + "/ttyUSB0";
-    std::string m_locks = m_folder.path() + "/locks";
     struct stat m_info {};
 };
 
@@ -97,23 +106,56 @@ TEST_F(LockTable, OnlyAFlockOnTheDeviceItselfHoldsIt)
 {
     const std::string own = Place(m_info.st_ino);
     const std::string other = Place(m_info.st_ino + 1);
-    EXPECT_FALSE(HeldWith(""));
-    EXPECT_FALSE(HeldWith("1: FLOCK  ADVISORY  WRITE 4242 " + other + " 0 EOF\n")) << "another file";
-    EXPECT_FALSE(HeldWith("1: POSIX  ADVISORY  WRITE 4242 " + own + " 0 EOF\n")) << "a lock the open does not meet";
-    EXPECT_FALSE(HeldWith("1: -> FLOCK  ADVISORY  WRITE 4243 " + own + " 0 EOF\n")) << "a program still waiting";
-    EXPECT_TRUE(HeldWith("1: POSIX  ADVISORY  WRITE 4242 " + other + " 0 EOF\n"
-                         "2: FLOCK  ADVISORY  WRITE 4242 " + own + " 0 EOF\n"));
+    EXPECT_FALSE(HolderWith(""));
+    EXPECT_FALSE(HolderWith("1: FLOCK  ADVISORY  WRITE 4242 " + other + " 0 EOF\n")) << "another file";
+    EXPECT_FALSE(HolderWith("1: POSIX  ADVISORY  WRITE 4242 " + own + " 0 EOF\n")) << "a lock the open does not meet";
+    EXPECT_FALSE(HolderWith("1: -> FLOCK  ADVISORY  WRITE 4243 " + own + " 0 EOF\n")) << "a program still waiting";
+    const auto holder = HolderWith("1: POSIX  ADVISORY  WRITE 4241 " + other + " 0 EOF\n"
+                                   "2: FLOCK  ADVISORY  WRITE 4242 " + own + " 0 EOF\n");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, 4242);
 }
 
-TEST_F(LockTable, TheMachinesTableShowsAHoldWhileItLasts)
+// The holder is named by its command where /proc shows one, and by nothing
+// it does not show.
+TEST_F(LockTable, TheHolderIsNamedAsProcNamesIt)
+{
+    const std::string own = Place(m_info.st_ino);
+    RunningAs(812, "ModemManager");
+    RunningAs(0, "not a process");
+    struct Case {
+        const char* what;
+        std::string pid;
+        pid_t expectedPid;
+        std::string expectedCommand;
+    } cases[] = {
+        {"a holder /proc names", "812", 812, "ModemManager"},
+        {"a holder gone since, or hidden from us", "4242", 4242, ""},
+        {"a holder in no pid we may see", "0", 0, ""},
+        {"a pid that is no number", "x1", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const auto holder = HolderWith("1: FLOCK  ADVISORY  WRITE " + c.pid + " " + own + " 0 EOF\n");
+        ASSERT_TRUE(holder) << c.what;
+        EXPECT_EQ(holder->pid, c.expectedPid) << c.what;
+        EXPECT_EQ(holder->command, c.expectedCommand) << c.what;
+    }
+}
+
+TEST_F(LockTable, TheMachinesTableShowsAHoldWhileItLastsAndWhoHasIt)
 {
     const int holder = ::open(m_device.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(holder, 0);
-    EXPECT_FALSE(DeviceFacts::HeldByAnother(m_device));
+    EXPECT_FALSE(DeviceFacts::HolderOf(m_device));
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_TRUE(DeviceFacts::HeldByAnother(m_device));
+    const auto held = DeviceFacts::HolderOf(m_device);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->pid, ::getpid());
+    char ownName[32] = {};
+    ASSERT_EQ(::prctl(PR_GET_NAME, ownName), 0);
+    EXPECT_EQ(held->command, ownName);
     ::close(holder);
-    EXPECT_FALSE(DeviceFacts::HeldByAnother(m_device));
+    EXPECT_FALSE(DeviceFacts::HolderOf(m_device));
 }
 
 } // namespace

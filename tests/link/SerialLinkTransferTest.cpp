@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -136,18 +137,92 @@ TEST_F(OpenLink, ReopenStartsWithAnEmptyInputQueue)
     EXPECT_EQ(ReadFromLink(50), Bytes{0x55});
 }
 
-TEST_F(OpenLink, HungUpPeerMakesEveryCallReturnPromptly)
+// A line whose far end has gone (the master closed, as an unplugged adapter
+// or a board switched off) is lost from the first call that meets it, which
+// returns promptly; from then on the link touches the line no more.
+struct FirstCallAfterHangUp {
+    const char* name;
+    std::function<void(CSerialLink&)> call;
+};
+
+void PrintTo(const FirstCallAfterHangUp& call, std::ostream* out)
+{
+    *out << call.name;
+}
+
+class HungUpPeer : public OpenLink, public ::testing::WithParamInterface<FirstCallAfterHangUp> {};
+
+TEST_P(HungUpPeer, FirstCallFindsThePortLostAndEveryLaterCallGivesTheClosedResult)
 {
     BoardSends({7});
+    EXPECT_FALSE(m_link.IsLost()) << "a live line";
     m_peer.HangUp();
+    EXPECT_LT(MillisecondsTaken([&] { GetParam().call(m_link); }), 500);
+    EXPECT_TRUE(m_link.IsLost());
+
     const unsigned char data[] = {0x61, 0x61};
-    unsigned char buffer[4] = {};
-    EXPECT_LT(MillisecondsTaken([&] { EXPECT_EQ(m_link.WriteBytes(data, 2), 2); }), 500);
-    EXPECT_LT(MillisecondsTaken([&] { EXPECT_GE(m_link.BytesWaiting(), 0); }), 100);
-    EXPECT_LT(MillisecondsTaken([&] { EXPECT_LE(m_link.ReadBytes(buffer, 4), 1); }), 500);
-    EXPECT_LT(MillisecondsTaken([&] { EXPECT_EQ(m_link.ReadBytes(buffer, 4), 0); }), 500);
-    EXPECT_TRUE(m_link.Close());
+    unsigned char buffer[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_LT(MillisecondsTaken([&] {
+        EXPECT_EQ(m_link.WriteBytes(data, 2), 0);
+        EXPECT_EQ(m_link.BytesWaiting(), 0);
+        EXPECT_EQ(m_link.ReadBytes(buffer, 4), 0);
+    }), 100);
+    EXPECT_EQ(buffer[0], 0xEE);
+    EXPECT_TRUE(m_link.IsOpen()) << "held until the caller closes it";
+    EXPECT_TRUE(m_link.IsLost());
+
+    EXPECT_LT(MillisecondsTaken([&] { EXPECT_TRUE(m_link.Close()); }), 100);
     EXPECT_FALSE(m_link.IsOpen());
+    EXPECT_FALSE(m_link.IsLost());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HungUpPeer,
+    ::testing::Values(
+        FirstCallAfterHangUp {"Write", [](CSerialLink& link) {
+                                  const unsigned char request = 0x61;
+                                  EXPECT_EQ(link.WriteBytes(&request, 1), 1) << "writes report no failure";
+                              }},
+        FirstCallAfterHangUp {"BytesWaiting", [](CSerialLink& link) { EXPECT_EQ(link.BytesWaiting(), 0); }},
+        FirstCallAfterHangUp {"Read", [](CSerialLink& link) {
+                                  unsigned char buffer[4] = {};
+                                  EXPECT_EQ(link.ReadBytes(buffer, 4), 0);
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The board comes back as a new line under the same entry: the link opens it
+// as it opened the first, with nothing of the loss left.
+TEST_F(OpenLink, LostPortClosedAndOpenedAgainReachesTheNewLine)
+{
+    m_peer.HangUp();
+    const unsigned char request = 0x61;
+    m_link.WriteBytes(&request, 1);
+    ASSERT_TRUE(m_link.IsLost());
+    ASSERT_TRUE(m_link.Close());
+
+    PtyPeer back;
+    ASSERT_TRUE(back.IsReady());
+    ASSERT_TRUE(m_folder.LinkPort(1, back.SlavePath()));
+    ASSERT_TRUE(m_link.Open(1, 19200));
+    EXPECT_FALSE(m_link.IsLost());
+    EXPECT_EQ(m_link.WriteBytes(&request, 1), 1);
+    EXPECT_EQ(back.Receive(1, 500ms), Bytes {0x61});
+    ASSERT_TRUE(back.Send({0x42}));
+    EXPECT_TRUE(WaitUntil([&] { return m_link.BytesWaiting() == 1; }, 2000ms));
+    EXPECT_FALSE(m_link.IsLost());
+}
+
+TEST_F(OpenLink, SilentBoardLeavesThePortLive)
+{
+    const unsigned char request = 0x61;
+    unsigned char buffer[4] = {};
+    for (int tick = 0; tick < 20; ++tick) {
+        EXPECT_EQ(m_link.WriteBytes(&request, 1), 1);
+        EXPECT_EQ(m_link.BytesWaiting(), 0);
+        EXPECT_EQ(m_link.ReadBytes(buffer, 4), 0);
+    }
+    EXPECT_FALSE(m_link.IsLost());
+    EXPECT_EQ(m_peer.Receive(20, 500ms).size(), 20u);
 }
 
 // A peer that has stopped reading: fill the line until the driver takes no
@@ -209,6 +284,21 @@ TEST_F(StalledPeer, EachByteWriteGivesUpAfterAboutOneSecond)
         EXPECT_GE(taken, 950);
         EXPECT_LE(taken, 1100);
     }
+    EXPECT_FALSE(m_link.IsLost()) << "a line held back is not a line gone";
+}
+
+// The line hangs up while a write waits for room: the wait ends there.
+TEST_F(StalledPeer, HangUpDuringAWriteEndsTheWaitAndLosesThePort)
+{
+    std::thread hangUp([this] {
+        std::this_thread::sleep_for(200ms);
+        m_peer.HangUp();
+    });
+    const unsigned char value = 0x61;
+    const long long taken = MillisecondsTaken([&] { m_link.WriteBytes(&value, 1); });
+    hangUp.join();
+    EXPECT_LT(taken, 900);
+    EXPECT_TRUE(m_link.IsLost());
 }
 
 } // namespace

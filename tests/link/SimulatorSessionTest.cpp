@@ -75,6 +75,7 @@ TEST_P(SimulatorMode, IdentifyReportsWhatTheBoardAnswered)
     ASSERT_TRUE(StartBoard(GetParam().args)) << "simulator exit code " << m_board.exitCode();
     EXPECT_EQ(m_session.Identify(), GetParam().expected);
     EXPECT_EQ(m_board.ReceivedBytes(), std::vector<std::uint8_t> {0x64});
+    EXPECT_FALSE(m_link.IsLost()) << "whatever the board answers, or not, the port is there";
     for (unsigned char expected : GetParam().firstSamples) {
         unsigned char sample = 0;
         ASSERT_TRUE(m_session.RequestSample(sample));
@@ -103,6 +104,7 @@ TEST_F(SessionWithSimulator, BoardThatHangsUpLeavesEveryRequestPrompt)
     ASSERT_TRUE(StartBoard({"--hangup-after", "3"}));
     ASSERT_EQ(m_session.Identify(), IdentifyResult::Identified);
     int answered = 0;
+    int answeredWhileLost = 0;
     int unansweredInARow = 0;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (unansweredInARow < 5 && std::chrono::steady_clock::now() < deadline) {
@@ -110,12 +112,16 @@ TEST_F(SessionWithSimulator, BoardThatHangsUpLeavesEveryRequestPrompt)
         bool got = false;
         EXPECT_LT(MillisecondsTaken([&] { got = m_session.RequestSample(sample); }), 1100);
         answered += got ? 1 : 0;
+        answeredWhileLost += (got && m_link.IsLost()) ? 1 : 0;
         unansweredInARow = got ? 0 : unansweredInARow + 1;
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(unansweredInARow, 5) << "requests still answered after the hang-up";
     EXPECT_EQ(answered, 3);
+    EXPECT_EQ(answeredWhileLost, 0) << "the port was lost while the board still answered";
+    EXPECT_TRUE(m_link.IsLost()) << "the hang-up went unnoticed";
     EXPECT_TRUE(m_link.Close());
+    EXPECT_FALSE(m_link.IsLost());
 }
 
 // Another program takes the port, selects channel 5 and waits there to be

@@ -21,6 +21,7 @@ struct ShownBox {
     std::vector<std::uint8_t> bytesSoFar;  // what the board had received when the box showed
     bool portHeld;                         // whether another program was kept out of COM1 then
     std::string detail;                    // the informative text below the text
+    bool linkOpen;                         // whether the view still held a port then
 };
 
 class BoardFixture : public ViewFixture {
@@ -83,7 +84,8 @@ protected:
             presetsSeen = dlg ? std::make_pair(dlg->m_nPortIndex, dlg->m_nBaudIndex) : std::make_pair(-9, -9);
             return dialogResult;
         }
-        boxes.push_back({r.text.str(), r.nIcon, sim.ReceivedBytes(), !PortIsFree(dialogPort + 1), r.detail.str()});
+        boxes.push_back({r.text.str(), r.nIcon, sim.ReceivedBytes(), !PortIsFree(dialogPort + 1), r.detail.str(),
+                         view->m_link.IsOpen()});
         return IDOK;
     }
 

@@ -18,6 +18,7 @@ protected:
         StartBoard(args, baud);
         Connect();
         ASSERT_TRUE(view->m_bConnected);
+        boxes.clear();
     }
 
     std::vector<BYTE> History() const
@@ -66,6 +67,7 @@ TEST_F(ViewSamplingTest, LateAnswersComeInOrderAndASilentTickRepeatsTheNewest)
     const std::vector<BYTE> before = History();
 
     view->OnTimer(1);  // the answer is not there yet
+    EXPECT_TRUE(view->m_bConnected) << "a silent tick is no lost port";
     std::vector<BYTE> after = History();
     EXPECT_TRUE(std::equal(after.begin(), after.end() - 1, before.begin() + 1)) << "shifted by one";
     EXPECT_EQ(after[639], before[639]) << "no answer: the newest value again";
@@ -121,6 +123,8 @@ TEST_F(ViewSamplingTest, PlotIsLiveSoonAfterTheBoardStalled)
     ASSERT_TRUE(sim.Pause());
     Ticks(200);
     EXPECT_EQ(Newest(), 160) << "a stalled board: the newest value again";
+    EXPECT_TRUE(view->m_bConnected) << "a stalled board is no lost port";
+    EXPECT_TRUE(boxes.empty());
     ASSERT_TRUE(sim.Resume());
     Ticks(5);
     view->OnChannel5();
