@@ -74,6 +74,19 @@ bool WaitForLatencyTimer(int milliseconds, int timeoutMs)
     return PollUntil([&] { return LatencyTimer() == milliseconds; }, timeoutMs);
 }
 
+bool HeldBy(pid_t pid)
+{
+    // A node that is gone shows as "/dev/ttyUSB0 (deleted)".
+    const std::string device = kDevice;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (target == device || target.rfind(device + " ", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Root opens the port beside the program's exclusive hold; the open and
 // close change nothing while the program has it open.
 std::optional<bool> LowLatency()

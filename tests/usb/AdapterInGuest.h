@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 // The emulated FTDI adapter as the guest's system shows it: the kernel's
 // ttyUSB device, its sysfs attributes, and the link udev makes for it.
@@ -18,6 +19,9 @@ bool WaitUntilGone(int timeoutMs);
 std::optional<int> LatencyTimer();
 // True once the latency timer reads milliseconds (waits up to timeoutMs).
 bool WaitForLatencyTimer(int milliseconds, int timeoutMs);
+// True while one of the process's descriptors is open on the adapter's
+// device, even after its node went away with the adapter.
+bool HeldBy(pid_t pid);
 // ASYNC_LOW_LATENCY in the port's serial flags (TIOCGSERIAL), or nullopt.
 std::optional<bool> LowLatency();
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 using namespace graph_checks;
@@ -23,6 +24,21 @@ constexpr char kAdapterProduct[] = "QEMU USB SERIAL";
 constexpr std::uint8_t kSampleRequest = 0x61;
 constexpr int kRealChipLatencyMs = 16;
 constexpr int kDeviceTimeoutMs = 10000;
+// The loss is found on the next tick or command; the box takes the rest.
+constexpr int kLossBoxTimeoutMs = 3000;
+constexpr char kLossLine[] =
+    "ostrel2: COM2 went away: its device was unplugged or switched off. Connect opens it again once it is back.\n";
+// With no timer left the program waits for the user; a share of a core this
+// large would be a loop still working the lost port.
+constexpr double kIdleCoreShareLimit = 0.2;
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
 
 std::vector<std::string> LinesOf(const std::string& text)
 {
@@ -122,6 +138,51 @@ protected:
         return idle ? idle->Pixels(kConnectionLine) : std::vector<Rgb>{};
     }
 
+    // Unplugged and plugged in again, as the guest's system sees it.
+    ::testing::AssertionResult Unplug()
+    {
+        if (auto asked = CHostControl::Ask("unplug"); !asked)
+            return asked;
+        if (!adapter::WaitUntilGone(kDeviceTimeoutMs))
+            return ::testing::AssertionFailure() << "the adapter is still there after the unplug";
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult Replug()
+    {
+        if (auto asked = CHostControl::Ask("plug"); !asked)
+            return asked;
+        const std::optional<std::string> link = adapter::WaitForByIdLink(kDeviceTimeoutMs);
+        if (!link)
+            return ::testing::AssertionFailure() << "the replugged adapter is no " << adapter::kDevice;
+        if (*link != m_byIdLink)
+            return ::testing::AssertionFailure() << "the replugged adapter is " << *link << ", was " << m_byIdLink;
+        if (!adapter::WaitForLatencyTimer(kRealChipLatencyMs, kDeviceTimeoutMs))
+            return ::testing::AssertionFailure() << "the replugged adapter's latency timer stays at "
+                                                 << adapter::LatencyTimer().value_or(-1) << " ms";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The loss as the user meets it: the box, with the descriptor already
+    // given back (so nothing more is written to it), one line on stderr, an
+    // idle program, and "Not Connected" once the box is gone.
+    void ExpectLossTold(const std::vector<Rgb>& notConnected, int timesSoFar, const char* when)
+    {
+        ASSERT_TRUE(app().MessageBoxShown(kLossBoxTimeoutMs)) << "no box " << when << "; output:\n" << app().Output();
+        EXPECT_FALSE(adapter::HeldBy(app().pid())) << "the dead descriptor is still open under the box " << when;
+        const std::optional<double> cpuBefore = process_probe::CpuSeconds(app().pid());
+        SleepMs(1000);
+        const std::optional<double> cpuAfter = process_probe::CpuSeconds(app().pid());
+        ASSERT_TRUE(cpuBefore && cpuAfter);
+        EXPECT_LT(*cpuAfter - *cpuBefore, kIdleCoreShareLimit) << "the program still works the lost port " << when;
+        EXPECT_EQ(Occurrences(app().Output(), kLossLine), timesSoFar) << when << ":\n" << app().Output();
+        ASSERT_TRUE(app().DismissMessageBox());
+        ASSERT_TRUE(app().PointAt(160, 200));
+        EXPECT_TRUE(app().LookUntil([&](const CGraphPicture& p) { return p.Pixels(kConnectionLine) == notConnected; },
+                                    3000))
+            << "the connection line does not read Not Connected " << when;
+        ExpectResponsive();
+    }
+
     std::string m_boardLog;
     std::string m_byIdLink;
 };
@@ -174,13 +235,8 @@ TEST_F(UsbAdapter, ReplugKeepsTheComNumberAndSamplesAgain)
     ASSERT_TRUE(app().Disconnect());
     const std::string before = PortsLine();
 
-    ASSERT_TRUE(CHostControl::Ask("unplug"));
-    ASSERT_TRUE(adapter::WaitUntilGone(kDeviceTimeoutMs)) << "the adapter is still there after the unplug";
-    ASSERT_TRUE(CHostControl::Ask("plug"));
-    const std::optional<std::string> link = adapter::WaitForByIdLink(kDeviceTimeoutMs);
-    ASSERT_TRUE(link) << "the replugged adapter is no " << adapter::kDevice;
-    EXPECT_EQ(*link, m_byIdLink);
-    ASSERT_TRUE(adapter::WaitForLatencyTimer(kRealChipLatencyMs, kDeviceTimeoutMs));
+    ASSERT_TRUE(Unplug());
+    ASSERT_TRUE(Replug());
     EXPECT_EQ(PortsLine(), before);
 
     ASSERT_TRUE(app().Connect(kAdapterPort)) << app().Output();
@@ -188,4 +244,53 @@ TEST_F(UsbAdapter, ReplugKeepsTheComNumberAndSamplesAgain)
     ASSERT_TRUE(app().StartSampling());
     ExpectSamplingAHundredTimesASecond(notConnected);
     ExpectResponsive();
+}
+
+TEST_F(UsbAdapter, UnplugWhileSamplingIsToldOnceAndTheReplugSamplesAgainOnTheSamePort)
+{
+    ASSERT_TRUE(app().Start(""));
+    const std::vector<Rgb> notConnected = NotConnectedLine();
+    const std::string before = PortsLine();
+    ASSERT_TRUE(app().Connect(kAdapterPort)) << app().Output();
+    ASSERT_TRUE(app().PointAt(20, 258));
+    ASSERT_TRUE(app().StartSampling());
+    ASSERT_TRUE(app().LookUntil([&](const CGraphPicture& p) { return PlotsChannelZeroConnected(p, notConnected); },
+                                kTraceTimeoutMs))
+        << "no trace of channel 0 after Start Sampling";
+
+    ASSERT_TRUE(Unplug());
+    ExpectLossTold(notConnected, 1, "after the unplug while sampling");
+
+    ASSERT_TRUE(Replug()) << "while the program runs";
+    EXPECT_EQ(PortsLine(), before);
+    ASSERT_TRUE(app().Connect(kAdapterPort)) << app().Output();
+    ASSERT_TRUE(app().PointAt(20, 258));
+    ASSERT_TRUE(app().StartSampling());
+    ExpectSamplingAHundredTimesASecond(notConnected);
+}
+
+// Connected and not sampling, the program has no tick to find the loss
+// with: the next command that reaches the board does.
+TEST_F(UsbAdapter, UnplugWhileConnectedIsFoundByTheNextCommand)
+{
+    ASSERT_TRUE(app().Start(""));
+    const std::vector<Rgb> notConnected = NotConnectedLine();
+    const struct {
+        const char* command;
+        std::function<::testing::AssertionResult()> give;
+    } commands[] = {
+        {"Channel 3", [this] { return app().ChooseChannel(3); }},
+        {"Start Sampling", [this] { return app().StartSampling(); }},
+    };
+    int losses = 0;
+    for (const auto& next : commands) {
+        SCOPED_TRACE(next.command);
+        ASSERT_TRUE(app().Connect(kAdapterPort)) << app().Output();
+        ASSERT_TRUE(Unplug());
+        SleepMs(500);
+        EXPECT_FALSE(app().MessageBoxShown(0)) << "a box before any command";
+        ASSERT_TRUE(next.give());
+        ExpectLossTold(notConnected, ++losses, "at the first command after the unplug");
+        ASSERT_TRUE(Replug());
+    }
 }
