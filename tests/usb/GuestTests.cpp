@@ -62,6 +62,10 @@ protected:
         ASSERT_TRUE(scratch) << "OSTREL2_USB_SCRATCH names no folder shared with the host";
         m_boardLog = std::string(scratch) + "/sim.log";
         app().UseDevices("/dev");
+        // One case that failed between an unplug and its replug leaves the next without an adapter.
+        if (!adapter::WaitForByIdLink(0))
+            CHostControl::Ask("plug");
+        m_boardLogStart = ReadSimulatorLog(m_boardLog).size();
         const std::optional<std::string> link = adapter::WaitForByIdLink(kDeviceTimeoutMs);
         ASSERT_TRUE(link) << "udev made no /dev/serial/by-id link to " << adapter::kDevice;
         m_byIdLink = *link;
@@ -86,15 +90,17 @@ protected:
         return {};
     }
 
-    // What the board received, once it has count bytes or 3 s have passed.
+    // What the board received in this case (one board serves them all),
+    // once it has count bytes or 3 s have passed.
     std::vector<std::uint8_t> BoardReceived(std::size_t count) const
     {
         std::vector<LoggedByte> log;
-        for (int waited = 0; (log = ReadSimulatorLog(m_boardLog)).size() < count && waited < 3000; waited += 50)
+        for (int waited = 0; (log = ReadSimulatorLog(m_boardLog)).size() < m_boardLogStart + count && waited < 3000;
+             waited += 50)
             SleepMs(50);
         std::vector<std::uint8_t> bytes;
-        for (const LoggedByte& logged : log)
-            bytes.push_back(logged.value);
+        for (std::size_t i = std::min(m_boardLogStart, log.size()); i < log.size(); ++i)
+            bytes.push_back(log[i].value);
         return bytes;
     }
 
@@ -184,6 +190,7 @@ protected:
     }
 
     std::string m_boardLog;
+    std::size_t m_boardLogStart = 0;
     std::string m_byIdLink;
 };
 

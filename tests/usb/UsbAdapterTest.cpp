@@ -1,55 +1,101 @@
-// The whole program on the kernel's own USB serial driver: each case of
-// GuestTests.cpp runs in a guest of its own, whose FTDI adapter's line leads
-// to zorvik-sim here on the host.
+// The whole program on the kernel's own USB serial driver: one guest runs
+// every case of GuestTests.cpp in turn (a boot under TCG costs as much as a
+// case), its FTDI adapter's line leading to zorvik-sim here on the host.
+// Each case here reports the guest's case of the same name.
 #include "GuestMachine.h"
 #include "SimulatorProcess.h"
 #include "TempFolder.h"
 
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kGuestTimeoutMs = 100000;
+// Five cases take about two and a half minutes on two cores.
+constexpr int kGuestTimeoutMs = 220000;
+
+// The guest's whole run, made by the first case that asks for it.
+struct GuestSession {
+    std::string skipReason;
+    std::string failure;  // of the rig itself: no case could run
+    std::string output;   // the guest test's
+    std::string console;
+};
+
+GuestSession RunGuest()
+{
+    GuestSession session;
+    if (!ToolInstalled("qemu-system-x86_64")) {
+        session.skipReason = "qemu-system-x86_64 is not installed (scripts/setup installs it)";
+        return session;
+    }
+    for (const char* file : {"/vmlinuz", "/initramfs.cpio.gz"}) {
+        if (::access((std::string(OSTREL2_USB_GUEST_IMAGE) + file).c_str(), R_OK) != 0) {
+            session.failure = std::string("no guest image in ") + OSTREL2_USB_GUEST_IMAGE +
+                              " (the test usb_guest_image makes it)";
+            return session;
+        }
+    }
+    TempFolder shared;
+    SimulatorProcess board;
+    if (shared.path().empty() || !board.Start(shared.path(), {})) {
+        session.failure = "zorvik-sim did not start";
+        return session;
+    }
+    const std::string line = std::filesystem::canonical(board.LinkPath()).string();
+    CGuestMachine guest(shared.path());
+    const std::string script = "export OSTREL2_USB_SCRATCH=" + shared.path() + "\nexec " + OSTREL2_USB_GUEST_TEST +
+                               " --gtest_color=no\n";
+    if (const ::testing::AssertionResult booted = guest.Boot(line, script); !booted) {
+        session.failure = booted.message();
+        return session;
+    }
+    const ::testing::AssertionResult ended = guest.RunToEnd(kGuestTimeoutMs);
+    session.output = guest.ScriptOutput();
+    session.console = guest.ConsoleTail();
+    if (!ended)
+        session.failure = ended.message();
+    return session;
+}
+
+const GuestSession& Session()
+{
+    static const GuestSession session = RunGuest();
+    return session;
+}
+
+// What the guest printed for one case, from its start to its verdict.
+std::string CaseOutput(const std::string& output, const std::string& name)
+{
+    const std::size_t start = output.find("[ RUN      ] " + name + "\n");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t ok = output.find("[       OK ] " + name + " (", start);
+    const std::size_t failed = output.find("[  FAILED  ] " + name + " (", start);
+    const std::size_t end = std::min(ok, failed);
+    return output.substr(start, end == std::string::npos ? std::string::npos : output.find('\n', end) - start);
+}
 
 class UsbAdapterTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void RunInGuest(const std::string& test)
     {
-        if (!ToolInstalled("qemu-system-x86_64"))
-            GTEST_SKIP() << "qemu-system-x86_64 is not installed (scripts/setup installs it)";
-        for (const char* file : {"/vmlinuz", "/initramfs.cpio.gz"})
-            ASSERT_EQ(::access((std::string(OSTREL2_USB_GUEST_IMAGE) + file).c_str(), R_OK), 0)
-                << "no guest image in " << OSTREL2_USB_GUEST_IMAGE << " (the test usb_guest_image makes it)";
-        ASSERT_FALSE(m_shared.path().empty());
-        ASSERT_TRUE(m_board.Start(m_shared.path(), {})) << "zorvik-sim did not start";
+        const GuestSession& session = Session();
+        if (!session.skipReason.empty())
+            GTEST_SKIP() << session.skipReason;
+        const std::string name = "UsbAdapter." + test;
+        const std::string output = CaseOutput(session.output, name);
+        const bool passed = output.find("[       OK ] " + name + " (") != std::string::npos;
+        EXPECT_TRUE(passed) << (session.failure.empty() ? "" : session.failure + "\n")
+                            << (output.empty() ? "the guest did not run " + name + "; it said:\n" + session.output
+                                               : "in the guest:\n" + output)
+                            << "\nthe guest's console:\n" << session.console;
     }
-
-    // Boots a guest that runs the guest's test of that name, and reports what it did.
-    void RunInGuest(const std::string& test);
-
-    TempFolder m_shared;
-    SimulatorProcess m_board;
 };
-
-void UsbAdapterTest::RunInGuest(const std::string& test)
-{
-    const std::string line = std::filesystem::canonical(m_board.LinkPath()).string();
-    CGuestMachine guest(m_shared.path());
-    const std::string script = std::string("export OSTREL2_USB_SCRATCH=") + m_shared.path() + "\nexec " +
-                               OSTREL2_USB_GUEST_TEST + " --gtest_color=no --gtest_filter=UsbAdapter." + test +
-                               "\n";
-    ASSERT_TRUE(guest.Boot(line, script));
-    const ::testing::AssertionResult ended = guest.RunToEnd(kGuestTimeoutMs);
-    const std::string output = guest.ScriptOutput();
-    const bool passed = ended && guest.ScriptStatus() == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos;
-    EXPECT_TRUE(passed) << (ended ? std::string() : std::string(ended.message()) + "\n") << "the guest's test (status "
-                        << guest.ScriptStatus() << "):\n" << output << "\nthe guest's console:\n" << guest.ConsoleTail();
-}
 
 }  // namespace
 
-// Each case here is the guest's case of the same name.
 #define OSTREL2_IN_GUEST(name) \
     TEST_F(UsbAdapterTest, name) { RunInGuest(#name); }
 
