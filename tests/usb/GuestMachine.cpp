@@ -64,7 +64,7 @@ CGuestMachine::~CGuestMachine()
                                     " OSTREL2_GUEST_ROOT=" + image + "/root";
     ChildLaunch launch;
     launch.argv = {"qemu-system-x86_64", "-machine", "q35", "-accel", "tcg", "-smp", "2", "-m", "1024",
-                   "-nographic", "-no-reboot", "-nic", "none", "-monitor", "none",
+                   "-display", "none", "-vga", "none", "-no-reboot", "-nic", "none", "-monitor", "none",
                    "-kernel", image + "/vmlinuz", "-initrd", image + "/initramfs.cpio.gz", "-append", commandLine,
                    "-fsdev", "local,id=hostroot,path=/,readonly=on,security_model=none,multidevs=remap",
                    "-device", "virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot",

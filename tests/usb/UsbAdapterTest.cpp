@@ -23,6 +23,17 @@ struct GuestSession {
     std::string console;
 };
 
+// The cases chosen here, by the guest's names, so that a run of one case
+// boots a guest for that one alone.
+std::string GuestFilter()
+{
+    std::string filter = ::testing::GTEST_FLAG(filter);
+    const std::string host = "UsbAdapterTest.", guest = "UsbAdapter.";
+    for (std::size_t at = 0; (at = filter.find(host, at)) != std::string::npos; at += guest.size())
+        filter.replace(at, host.size(), guest);
+    return filter;
+}
+
 GuestSession RunGuest()
 {
     GuestSession session;
@@ -46,7 +57,7 @@ GuestSession RunGuest()
     const std::string line = std::filesystem::canonical(board.LinkPath()).string();
     CGuestMachine guest(shared.path());
     const std::string script = "export OSTREL2_USB_SCRATCH=" + shared.path() + "\nexec " + OSTREL2_USB_GUEST_TEST +
-                               " --gtest_color=no\n";
+                               " --gtest_color=no '--gtest_filter=" + GuestFilter() + "'\n";
     if (const ::testing::AssertionResult booted = guest.Boot(line, script); !booted) {
         session.failure = booted.message();
         return session;
