@@ -107,7 +107,9 @@ QWidget* MakeControl(const DialogItemResource& item, const std::function<void(in
 
 // Where the control stands. A combo box's template height includes its
 // dropped-down list, so the closed box keeps its own height; an icon control
-// takes the size of its icon, as the original platform's icon statics do.
+// takes the size of its icon, as the original platform's icon statics do; a
+// text whose units come out shorter than its lines in this font (31 units
+// for four lines, say) grows to hold them, descenders and all.
 void PlaceControl(QWidget* control, const DialogItemResource& item, const DialogBaseUnits& units)
 {
     const CRect rect = DialogRectToPixels(item.x, item.y, item.cx, item.cy, units);
@@ -120,6 +122,8 @@ void PlaceControl(QWidget* control, const DialogItemResource& item, const Dialog
     } else if (auto* label = qobject_cast<QLabel*>(control); label && item.kind == Kind::Icon) {
         width = label->pixmap().width();
         height = label->pixmap().height();
+    } else if (label) {
+        height = std::max(height, label->heightForWidth(width));
     }
     control->setGeometry(rect.left, rect.top, width, height);
 }

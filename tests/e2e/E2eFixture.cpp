@@ -4,8 +4,6 @@
 #include "ProcessProbe.h"
 #include "XvfbServer.h"
 
-#include <climits>
-#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -86,8 +84,3 @@ bool UseScreenScale(int scale)
     return true;
 }
 
-std::string DeviceOf(const std::string& portPath)
-{
-    char resolved[PATH_MAX];
-    return ::realpath(portPath.c_str(), resolved) ? std::string(resolved) : portPath;
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OstrelSession.h"
+#include "PortDeviceOf.h"
 #include "SimulatorProcess.h"
 #include "TempFolder.h"
 #include "TestPause.h"
@@ -42,6 +43,3 @@ protected:
 // (at static initialisation): the program then shows each of its pixels as a
 // scale x scale block, and the tests read the screen so. Returns true.
 bool UseScreenScale(int scale);
-
-// The device that a port entry leads to now (the port may later vanish).
-std::string DeviceOf(const std::string& portPath);

@@ -131,7 +131,7 @@ int COstrelSession::RunToEnd(const std::vector<std::string>& options, const std:
         const std::optional<CScreenshot> shot = m_desktop.Capture();
         const std::optional<ScreenPoint> origin =
             geometry && shot ? FindPlotOrigin(*shot, *geometry, m_scale) : std::nullopt;
-        if (origin && origin == previous) {
+        if (origin && previous && *origin == *previous) {
             m_origin = *origin;
             return ::testing::AssertionSuccess();
         }

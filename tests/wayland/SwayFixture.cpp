@@ -1,7 +1,7 @@
 #include "SwayFixture.h"
 
-#include <climits>
-#include <cstdlib>
+#include "PortDeviceOf.h"
+
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,12 +36,6 @@ public:
 };
 
 [[maybe_unused]] ::testing::Environment* const g_sway = ::testing::AddGlobalTestEnvironment(new SwayEnvironment);
-
-std::string DeviceOf(const std::string& portPath)
-{
-    char resolved[PATH_MAX];
-    return ::realpath(portPath.c_str(), resolved) ? std::string(resolved) : portPath;
-}
 
 }  // namespace
 

@@ -106,6 +106,13 @@ void ExpectPlaced(QWidget* widget, const ExpectedItem& item, const Units& u)
         EXPECT_EQ(at.width(), u.X(item.cx));
         EXPECT_GT(at.height(), 0);
         EXPECT_LT(at.height(), u.Y(item.cy));
+    } else if (item.control == Control::Text) {
+        // A text keeps its template box unless that cuts its last line: then
+        // the box holds every line, descenders included.
+        const int needed = qobject_cast<QLabel*>(widget)->heightForWidth(at.width());
+        EXPECT_EQ(at.width(), u.X(item.cx));
+        EXPECT_EQ(at.height(), std::max(u.Y(item.cy), needed));
+        EXPECT_GE(at.height(), QFontMetrics(widget->font()).lineSpacing());
     } else {
         EXPECT_EQ(at.size(), QSize(u.X(item.cx), u.Y(item.cy)));
     }

@@ -56,7 +56,7 @@ BOOL AppShellTest::Start(const std::vector<std::string>& arguments)
     const BOOL started = app->InitInstance();
     if (started && app->m_pMainWnd) {
         QWidget* peer = app->m_pMainWnd->GetPeer();
-        QApplication::setActiveWindow(peer);
+        peer->activateWindow();
         (void)QTest::qWaitForWindowActive(peer);
     }
     return started;

@@ -36,6 +36,16 @@ const std::vector<ExpectedPopup>& ExpectedMenu()
     return menu;
 }
 
+// Moves the pointer onto target as a mouse does, in several steps from the
+// menu's left edge: newer Qts let a freshly opened menu ignore its first
+// moves, so a single jump would not count as a hover.
+void HoverTo(QMenu* menu, QPoint target)
+{
+    const int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step)
+        QTest::mouseMove(menu, QPoint(target.x() * step / kSteps, target.y()));
+}
+
 // The command an item sends, as the frame tagged it when it built the menu.
 UINT CommandOf(const QAction* action)
 {
@@ -142,9 +152,9 @@ TEST_F(MenuBarTest, TheMouseOnTheSeparatorEmptiesThePane)
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> items = menu->actions();
     ASSERT_TRUE(items[2]->isSeparator());
-    QTest::mouseMove(menu, menu->actionGeometry(items[3]).center());
+    HoverTo(menu, menu->actionGeometry(items[3]).center());
     ASSERT_TRUE(WaitFor([&] { return Pane() == "Quit the application"; }, 1000)) << Pane().str();
-    QTest::mouseMove(menu, menu->actionGeometry(items[2]).center());
+    HoverTo(menu, menu->actionGeometry(items[2]).center());
     EXPECT_TRUE(WaitFor([&] { return Pane().IsEmpty(); }, 1000)) << Pane().str();
 }
 

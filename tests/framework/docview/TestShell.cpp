@@ -139,7 +139,7 @@ ShellFixture::ShellFixture()
     app.OnFileNew();
     if (CWnd* pMain = app.m_pMainWnd) {
         pMain->ShowWindow(SW_SHOW);
-        QApplication::setActiveWindow(pMain->GetPeer());
+        pMain->GetPeer()->activateWindow();
         (void)QTest::qWaitForWindowActive(pMain->GetPeer());
     }
 }
