@@ -61,7 +61,7 @@ CGuestMachine::~CGuestMachine()
     std::ofstream(m_shared + "/run") << script;
     const std::string commandLine = std::string("console=ttyS0 quiet panic=-1") +
                                     " OSTREL2_STAGE2=" + OSTREL2_USB_GUEST_STAGE2 + " OSTREL2_SCRATCH=" + m_shared +
-                                    " OSTREL2_GUEST_ROOT=" + image + "/root";
+                                    " OSTREL2_GUEST_SYSTEM=" + image + "/system";
     ChildLaunch launch;
     launch.argv = {"qemu-system-x86_64", "-machine", "q35", "-accel", "tcg", "-smp", "2", "-m", "1024",
                    "-display", "none", "-vga", "none", "-no-reboot", "-nic", "none", "-monitor", "none",
