@@ -15,6 +15,7 @@ using namespace graph_checks;
 
 namespace {
 
+constexpr char kAdapterProduct[] = "QEMU USB SERIAL";
 constexpr std::uint8_t kSampleRequest = 0x61;
 constexpr int kDeviceTimeoutMs = 10000;
 // The loss is found on the next tick or command; the box takes the rest.
@@ -78,6 +79,12 @@ std::string UsbAdapter::PortsLine()
     }
     ADD_FAILURE() << "--ports has no line for COM" << kAdapterPort << ":\n" << output;
     return {};
+}
+
+std::string UsbAdapter::AdapterPortsLine(const std::string& facts)
+{
+    return "COM" + std::to_string(kAdapterPort) + "  " + PortEntry() + " -> " + m_byIdLink + " (" + adapter::kDevice +
+           ", \"" + kAdapterProduct + "\"): " + facts;
 }
 
 std::vector<std::uint8_t> UsbAdapter::BoardReceived(std::size_t count) const

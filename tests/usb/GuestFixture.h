@@ -26,6 +26,8 @@ protected:
     std::string PortEntry();
     // The one line of --ports about the adapter's COM number.
     std::string PortsLine();
+    // The line that --ports should give the adapter, ending in facts (its use and its timer).
+    std::string AdapterPortsLine(const std::string& facts);
     // What the board received in this case (one board serves them all),
     // once it has count bytes or 3 s have passed.
     std::vector<std::uint8_t> BoardReceived(std::size_t count) const;

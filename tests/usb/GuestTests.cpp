@@ -10,17 +10,9 @@
 
 using namespace graph_checks;
 
-namespace {
-
-constexpr char kAdapterProduct[] = "QEMU USB SERIAL";
-
-}  // namespace
-
 TEST_F(UsbAdapter, PortsNumbersTheAdapterByItsByIdNameAndGivesItsLatencyTimer)
 {
-    EXPECT_EQ(PortsLine(), "COM2  " + PortEntry() + " -> " + m_byIdLink + " (" + adapter::kDevice + ", \"" +
-                               kAdapterProduct + "\"): you may open it; latency timer 16 ms; Ostrel2 sets 1 ms while "
-                               "connected");
+    EXPECT_EQ(PortsLine(), AdapterPortsLine("you may open it; latency timer 16 ms; Ostrel2 sets 1 ms while connected"));
     std::error_code error;
     EXPECT_EQ(std::filesystem::read_symlink(PortEntry(), error), m_byIdLink) << "the port folder's entry";
 }
@@ -32,9 +24,8 @@ TEST_F(UsbAdapter, ConnectsAndSamplesAHundredTimesASecondWithTheLatencyTimerLowe
     ASSERT_TRUE(app().Connect(kAdapterPort)) << app().Output();
     EXPECT_EQ(BoardReceived(3), (std::vector<std::uint8_t>{0x64, 0x63, 0x00})) << "identify, select channel 0";
     ExpectLatencyLowered(true, "while connected");
-    EXPECT_EQ(PortsLine(), "COM2  " + PortEntry() + " -> " + m_byIdLink + " (" + adapter::kDevice + ", \"" +
-                               kAdapterProduct + "\"): in use by Ostrel2 (pid " + std::to_string(app().pid()) +
-                               "); latency timer 1 ms");
+    EXPECT_EQ(PortsLine(),
+              AdapterPortsLine("in use by Ostrel2 (pid " + std::to_string(app().pid()) + "); latency timer 1 ms"));
 
     ASSERT_TRUE(app().PointAt(20, 258));
     ASSERT_TRUE(app().StartSampling());
