@@ -166,7 +166,7 @@ bool COstrelSession::FocusMainWindow() const
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult COstrelSession::OpenConnectDialogAndAccept()
+::testing::AssertionResult COstrelSession::OpenConnectDialogAndAccept(int port)
 {
     // Connect is the first item of the Connection menu and enabled while not connected.
     if (auto typed = CommandKeys({"alt+c", "Return"}); !typed)
@@ -174,7 +174,14 @@ bool COstrelSession::FocusMainWindow() const
     const std::optional<WindowId> dialog = m_desktop.WaitForWindow(kConnectDialogName, kDialogTimeoutMs);
     if (!dialog)
         return ::testing::AssertionFailure() << "the connect dialog did not open";
-    if (!m_desktop.Focus(*dialog) || !m_desktop.PressKeys({"Return"}))
+    // OK has the focus first; the port list is two tab stops on, after Cancel.
+    std::vector<std::string> keys;
+    if (port > 1) {
+        keys = {"Tab", "Tab"};
+        keys.insert(keys.end(), static_cast<std::size_t>(port - 1), "Down");
+    }
+    keys.push_back("Return");
+    if (!m_desktop.Focus(*dialog) || !m_desktop.PressKeys(keys))
         return ::testing::AssertionFailure() << "cannot type into the connect dialog";
     if (!m_desktop.WaitUntilGone(kConnectDialogName, kDialogTimeoutMs))
         return ::testing::AssertionFailure() << "the connect dialog did not close on Enter";
@@ -198,9 +205,9 @@ bool COstrelSession::MessageBoxShown(int timeoutMs) const
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult COstrelSession::Connect()
+::testing::AssertionResult COstrelSession::Connect(int port)
 {
-    if (auto accepted = OpenConnectDialogAndAccept(); !accepted)
+    if (auto accepted = OpenConnectDialogAndAccept(port); !accepted)
         return accepted;
     return DismissMessageBox();
 }

@@ -50,8 +50,9 @@ public:
     const std::string& Home() const { return m_home.path(); }
 
     // The commands, each through the menu bar as the keyboard reaches it.
-    ::testing::AssertionResult OpenConnectDialogAndAccept();
-    ::testing::AssertionResult Connect();  // dialog accepted, success box dismissed
+    // port: the COM number chosen in the dialog, which offers COM1 first.
+    ::testing::AssertionResult OpenConnectDialogAndAccept(int port = 1);
+    ::testing::AssertionResult Connect(int port = 1);  // dialog accepted, success box dismissed
     ::testing::AssertionResult DismissMessageBox(int timeoutMs = 5000);
     ::testing::AssertionResult StartSampling();
     ::testing::AssertionResult PauseSampling();

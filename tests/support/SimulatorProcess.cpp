@@ -78,8 +78,13 @@ bool SimulatorProcess::Resume()
 
 std::vector<LoggedByte> SimulatorProcess::ReceivedLog() const
 {
+    return ReadSimulatorLog(LogPath());
+}
+
+std::vector<LoggedByte> ReadSimulatorLog(const std::string& logPath)
+{
     std::vector<LoggedByte> bytes;
-    std::ifstream log(LogPath());
+    std::ifstream log(logPath);
     std::string line;
     while (std::getline(log, line)) {
         long long micros = 0;

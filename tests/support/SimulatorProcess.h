@@ -13,6 +13,10 @@ struct LoggedByte {
     std::uint8_t value;
 };
 
+// Every byte in a simulator's log, in order; what a simulator run elsewhere
+// (another process, another machine's share) received.
+std::vector<LoggedByte> ReadSimulatorLog(const std::string& logPath);
+
 // Runs zorvik-sim in a child process for the length of a test, with its port
 // linked as <portFolder>/COM1 and its log in <portFolder>/sim.log, or linked
 // and logged where StartAt says.

@@ -1,0 +1,51 @@
+#include "HostControl.h"
+
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kControlPort[] = "/dev/virtio-ports/org.ostrel2.control";
+
+bool WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+::testing::AssertionResult CHostControl::Ask(const std::string& request, int timeoutMs)
+{
+    const int fd = ::open(kControlPort, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return ::testing::AssertionFailure() << "cannot open " << kControlPort << " to ask the host to " << request;
+    std::string answer;
+    const bool sent = WriteAll(fd, request + "\n");
+    const PipeEnd end = sent ? ReadPipe(fd, timeoutMs, answer, [](const std::string& text) {
+        return text.find('\n') != std::string::npos;
+    }) : PipeEnd::Closed;
+    ::close(fd);
+    if (!sent)
+        return ::testing::AssertionFailure() << "cannot write to " << kControlPort;
+    if (end == PipeEnd::TimedOut)
+        return ::testing::AssertionFailure() << "the host did not answer \"" << request << "\" within " << timeoutMs
+                                             << " ms";
+    if (end == PipeEnd::Closed && answer.find('\n') == std::string::npos)
+        return ::testing::AssertionFailure() << "the host closed the line before it answered \"" << request << "\"";
+    answer = answer.substr(0, answer.find('\n'));
+    if (answer != "ok")
+        return ::testing::AssertionFailure() << "the host could not " << request << ": " << answer;
+    return ::testing::AssertionSuccess();
+}
