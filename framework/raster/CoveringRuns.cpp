@@ -119,12 +119,12 @@ struct CoveringRuns::Rows {
     std::array<RowPlan, kSlots> slotPlans;
     std::size_t painted = 0;  // rows painted aside so far
 
-    void FindLooks(std::span<const PixelRun> runs, std::int64_t height);
-    void ListToggles(std::span<const PixelRun> runs);
-    std::int64_t TurnToggles(std::int64_t y, std::size_t& t, std::int64_t height);
-    void ListLooksOn();
-    std::size_t SlotFor(std::span<const PixelRun> runs, std::int64_t y, std::int64_t width);
-    void PutSlot(const PixelCanvas& canvas, std::size_t slot, std::int64_t top, std::int64_t bottom);
+    inline void FindLooks(std::span<const PixelRun> runs, std::int64_t height);
+    inline void ListToggles(std::span<const PixelRun> runs);
+    inline std::int64_t TurnToggles(std::int64_t y, std::size_t& t, std::int64_t height);
+    inline void ListLooksOn();
+    inline std::size_t SlotFor(std::span<const PixelRun> runs, std::int64_t y, std::int64_t width);
+    inline void PutSlot(const PixelCanvas& canvas, std::size_t slot, std::int64_t top, std::int64_t bottom);
 };
 
 // Only the runs that start or end inside the canvas tell rows apart. Two of
@@ -210,32 +210,38 @@ CoveringRuns::CoveringRuns() : m_pRows(std::make_unique<Rows>()) {}
 
 CoveringRuns::~CoveringRuns() = default;
 
+void CoveringRuns::Grow()
+{
+    m_runs.resize(std::max<std::size_t>(64, m_runs.size() * 2));
+}
+
 // Clipped once here, so that a row only has to ask which runs are on it.
 void CoveringRuns::ClipTo(const PixelCanvas& c)
 {
     std::size_t kept = 0;
-    for (const PixelRun& run : m_runs) {
+    for (const PixelRun& run : std::span(m_runs.data(), m_count)) {
         const PixelSpan cols = ClipSpan(run.left, run.right, c.width);
         const PixelSpan rows = ClipSpan(run.top, run.bottom, c.height);
         if (!cols.IsEmpty() && !rows.IsEmpty())
             m_runs[kept++] = {cols.begin, rows.begin, cols.end, rows.end, run.pixel};
     }
-    m_runs.resize(kept);
+    m_count = kept;
 }
 
 void CoveringRuns::Paint(const PixelCanvas& c)
 {
     ClipTo(c);
+    const std::span<const PixelRun> runs(m_runs.data(), m_count);
     Rows& rows = *m_pRows;
-    rows.FindLooks(m_runs, c.height);
-    rows.ListToggles(m_runs);
+    rows.FindLooks(runs, c.height);
+    rows.ListToggles(runs);
     rows.aside.resize(kSlots * std::size_t(c.width));
     rows.painted = 0;
     std::size_t t = 0;
     for (std::int64_t y = 0; y < c.height;) {
         const std::int64_t next = rows.TurnToggles(y, t, c.height);
         rows.ListLooksOn();
-        rows.PutSlot(c, rows.SlotFor(m_runs, y, c.width), y, next);
+        rows.PutSlot(c, rows.SlotFor(runs, y, c.width), y, next);
         y = next;
     }
 }

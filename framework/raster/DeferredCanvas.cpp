@@ -328,7 +328,6 @@ void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, 
     std::uint32_t from = start.index;
     if (start.covered) {
         covering.Clear();
-        PixelRun run;
         for (; from < to; ++from) {
             const Op& op = ops[bandOps[from]];
             if (op.kind == Kind::Fill) {
@@ -340,8 +339,8 @@ void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, 
                                                           op.rectangle.brush, op.pixel))
                     covering.Add(side);
             } else if (op.kind == Kind::Line && StraightLineRun(op.line.x0 - left, op.line.y0 - top, op.line.x1 - left,
-                                                                op.line.y1 - top, op.pixel, run)) {
-                covering.Add(run);
+                                                                op.line.y1 - top, op.pixel, covering.NextRun())) {
+                covering.KeepNextRun();
             } else {
                 break;
             }
