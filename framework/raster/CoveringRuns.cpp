@@ -119,6 +119,9 @@ struct CoveringRuns::Rows {
     std::array<RowPlan, kSlots> slotPlans;
     std::size_t painted = 0;  // rows painted aside so far
 
+    // The steps of painting, in order, each called from Paint alone and
+    // inlined there: a call for each stretch of alike rows cost more than
+    // some of the steps themselves.
     inline void FindLooks(std::span<const PixelRun> runs, std::int64_t height);
     inline void ListToggles(std::span<const PixelRun> runs);
     inline std::int64_t TurnToggles(std::int64_t y, std::size_t& t, std::int64_t height);
@@ -237,6 +240,8 @@ void CoveringRuns::Paint(const PixelCanvas& c)
     rows.ListToggles(runs);
     rows.aside.resize(kSlots * std::size_t(c.width));
     rows.painted = 0;
+    // The rows from one toggle to the next are alike: their row is one
+    // painted aside before, or painted now, and put on each of them.
     std::size_t t = 0;
     for (std::int64_t y = 0; y < c.height;) {
         const std::int64_t next = rows.TurnToggles(y, t, c.height);

@@ -6,9 +6,9 @@
 
 namespace {
 
+// Four pixels, and eight: one SSE2 register, one AVX2 register.
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-
 
 // The stores in vectors of one width. A row is stored a cache line, 16
 // pixels, a step, once its stores are aligned to the vector; the pixels
@@ -118,29 +118,34 @@ using WideStores = StoresIn<Pixels8>;
     WideStores::Repeat(row, n, pattern);
 }
 constexpr RowStores kWide = {&FillWide, &CopyWide, &RepeatWide};
-
-bool ProcessorHasWideStores()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-const RowStores* const kProcessorsWide = ProcessorHasWideStores() ? &kWide : nullptr;
-#else
-const RowStores* const kProcessorsWide = nullptr;
 #endif
+
+// The stores this processor is given: the wide ones where it has AVX2.
+const RowStores& ProcessorsStores()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return kWide;
+#endif
+    return kNarrow;
+}
 
 }  // namespace
 
 namespace row_stores {
+// Narrow until start-up looks at the processor, just below: a row stored
+// from another file's start-up before then is stored narrow.
 constinit const RowStores* g_pInUse = &kNarrow;
-// Dynamic initialisation, after the constant one above: a row stored before
-// it, from another file's start-up, is stored narrow.
-[[maybe_unused]] const bool kChosen = (g_pInUse = kProcessorsWide ? kProcessorsWide : &kNarrow, true);
+[[maybe_unused]] const bool kChosen = (g_pInUse = &ProcessorsStores(), true);
 }  // namespace row_stores
 
 const RowStores* RowStoresForTesting(RowStoreWidth width)
 {
-    return width == RowStoreWidth::Narrow ? &kNarrow : kProcessorsWide;
+    if (width == RowStoreWidth::Narrow)
+        return &kNarrow;
+    const RowStores* given = &ProcessorsStores();
+    return given != &kNarrow ? given : nullptr;
 }
 
 bool UseRowStoresForTesting(RowStoreWidth width)

@@ -15,7 +15,7 @@ struct RowStores {
 };
 
 namespace row_stores {
-// Set once at start-up; read through InUse().
+// Set once at start-up (and by the test seam); read through RowStoresInUse().
 extern constinit const RowStores* g_pInUse;
 }  // namespace row_stores
 
