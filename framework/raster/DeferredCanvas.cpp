@@ -327,31 +327,25 @@ void DeferredCanvas::List::DrawBand(const PixelCanvas& area, std::int64_t left, 
     const std::uint32_t to = bandStart[std::size_t(band) + 1];
     std::uint32_t from = start.index;
     if (start.covered) {
-        // The runs are written into room kept from band to band, grown when
-        // it could not take the five runs of a rectangle.
-        std::vector<PixelRun>& runs = scratch.runs;
-        std::size_t count = 0;
+        covering.Clear();
         for (; from < to; ++from) {
-            if (runs.size() < count + 5)
-                runs.resize(std::max<std::size_t>(64, runs.size() * 2));
             const Op& op = ops[bandOps[from]];
             if (op.kind == Kind::Fill) {
                 const Box& b = op.fill;
-                runs[count++] = {b.left - left, b.top - top, b.right - left, b.bottom - top, op.pixel};
+                covering.Add({b.left - left, b.top - top, b.right - left, b.bottom - top, op.pixel});
             } else if (op.kind == Kind::Rectangle) {
                 const Box& b = op.rectangle.box;
-                for (const PixelRun& run : RectangleRuns(b.left - left, b.top - top, b.right - left, b.bottom - top,
-                                                         op.rectangle.brush, op.pixel))
-                    runs[count++] = run;
+                for (const PixelRun& side : RectangleRuns(b.left - left, b.top - top, b.right - left, b.bottom - top,
+                                                          op.rectangle.brush, op.pixel))
+                    covering.Add(side);
             } else if (op.kind == Kind::Line && StraightLineRun(op.line.x0 - left, op.line.y0 - top, op.line.x1 - left,
-                                                                op.line.y1 - top, op.pixel, runs[count])) {
-                ++count;
+                                                                op.line.y1 - top, op.pixel, covering.NextRun())) {
+                covering.KeepNextRun();
             } else {
                 break;
             }
         }
-        scratch.count = count;
-        PaintCoveringRuns(area, scratch);
+        covering.Paint(area);
     }
     DrawOps(area, left, top, from, to);
 }

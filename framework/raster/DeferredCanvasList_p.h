@@ -1,6 +1,7 @@
 #pragma once
 // The operations a DeferredCanvas keeps queued, seen here so that a line
 // going on from the last chain is added where the caller draws it.
+#include "framework/raster/CoveringRuns_p.h"
 #include "framework/raster/DeferredCanvas_p.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ struct DeferredCanvas::List {
     std::vector<std::uint32_t> bandStart;
     std::vector<std::uint32_t> bandOps;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> opBands;  // each op's first band and one past its last
-    RunScratch scratch;  // DrawBand's, kept for the next band
+    CoveringRuns covering;  // DrawBand's, kept for the next band
 };
 
 inline void DeferredCanvas::Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,

@@ -13,12 +13,8 @@
 
 class DeferredCanvas {
 public:
-    // Rows a band holds (a power of two). Measured on the graph: 256, its
-    // plot's rows, ahead of 128 (33.8 against 36 us), though 256 rows of a
-    // 640-pixel bitmap are more than a second-level cache of half a
-    // megabyte holds, as the trace's chain is looked at once per band; 64
-    // and 512 about 5 us behind 128; 8 or 16 lose more to work per band
-    // than they gain.
+    // Rows a band holds (a power of two): the plot's rows, which measured
+    // fastest on the graph (docs/benchmarks.md gives the figures).
     static constexpr int kBandRows = 256;
 
     DeferredCanvas();

@@ -1,7 +1,10 @@
 #pragma once
 // Plain pixel loops over a 32-bit bitmap, each clipped to the bitmap's edges:
 // the exact and fast core of the device contexts' lines, fills and copies.
-// Coordinates are 64-bit so that any pair of int end points is safe.
+// Coordinates are 64-bit so that any pair of int end points is safe. One
+// header for the room's callers, one source file a layer (named beside each
+// part below); the rows they store go through the table of RowStores_p.h,
+// and fills that cover a band are painted by CoveringRuns_p.h.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,8 @@ struct PixelCanvas {
 
     std::uint32_t* Row(std::int64_t y) const { return bits + std::ptrdiff_t(y) * stride; }
 };
+
+// Fills and rectangles (PixelFills.cpp).
 
 // Fills columns left..right-1 of rows top..bottom-1.
 void FillPixels(const PixelCanvas& canvas, std::int64_t left, std::int64_t top,
@@ -36,50 +41,12 @@ struct PixelRun {
 std::array<PixelRun, 5> RectangleRuns(std::int64_t left, std::int64_t top, std::int64_t right,
                                       std::int64_t bottom, std::uint32_t brush, std::uint32_t pen);
 
+// Lines (PixelLines.cpp).
+
 // A line along one row or one column, end point left out, as the fill it is;
 // false for a slanted line.
 bool StraightLineRun(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                      std::uint32_t pixel, PixelRun& run);
-
-// The runs to paint, and room that painting them keeps for next time.
-struct RunScratch {
-    std::vector<PixelRun> runs;  // the first count of them; the rest is room
-    std::size_t count = 0;
-    std::vector<std::uint32_t> partial;      // the runs that do not span every row
-    std::vector<std::uint32_t> partialLook;  // which of looks each of those has
-    // What a partial run paints on its rows: its columns and pixel, after so
-    // many of the runs that span every row.
-    struct Look {
-        std::int64_t left, right, spanningBefore;
-        std::uint32_t pixel;
-        bool operator==(const Look&) const = default;
-    };
-    std::vector<Look> looks;
-    std::vector<std::uint32_t> looksOn;
-    struct Toggle {
-        std::int64_t row;
-        std::uint32_t partial;  // which of partial starts or ends there
-    };
-    std::vector<Toggle> toggles;
-    std::vector<std::uint64_t> partialOn;  // a bit for each of partial
-    std::array<std::vector<std::uint32_t>, 4> slotLooks;  // the looks on each row in rows
-    std::vector<std::uint32_t> rows;                      // rows painted from the runs, to be copied
-    // How a row in rows is put where it goes more than once: from the pixel
-    // where it starts to repeat every eight pixels (as a fill does, or the
-    // grid), the eight are stored over and over, which stores faster than
-    // a copy.
-    struct RowPlan {
-        bool planned = false;
-        bool putBefore = false;
-        std::int64_t repeatsFrom = 0;
-    };
-    std::array<RowPlan, 4> slotPlans;
-};
-
-// Paints the runs of scratch in order on a canvas that together they cover whole
-// (they are clipped to it in place). Rows that the runs paint alike are
-// painted once, aside, and copied, or filled where all one pixel.
-void PaintCoveringRuns(const PixelCanvas& canvas, RunScratch& scratch);
 
 // A 1-pixel line from (x0, y0) towards (x1, y1); the end point itself stays unpainted.
 void DrawLineExcludingEnd(const PixelCanvas& canvas, std::int64_t x0, std::int64_t y0,
@@ -92,6 +59,8 @@ struct PixelPoint {
 };
 void DrawPolylineExcludingEnds(const PixelCanvas& canvas, const PixelPoint* points, std::size_t count,
                                std::int64_t dx, std::int64_t dy, std::uint32_t pixel);
+
+// Copies and scaling (PixelCopies.cpp).
 
 // A copy of w x h pixels from (xSrc, ySrc) of one bitmap to (x, y) of another.
 struct CopyRect {
@@ -112,6 +81,8 @@ void CopyPixels(const PixelCanvas& dst, std::int64_t x, std::int64_t y, std::int
 void ScalePixels(const PixelCanvas& dst, const PixelCanvas& src, std::int64_t x, std::int64_t y, std::int64_t w,
                  std::int64_t h, int scale);
 
+// What changed between two pictures (ChangedParts.cpp).
+
 // A rectangle of a bitmap: columns x..x+w-1 of rows y..y+h-1.
 struct PixelBox {
     int x = 0, y = 0, w = 0, h = 0;
@@ -127,6 +98,8 @@ inline constexpr int kChangeTileWidth = 32;
 inline constexpr int kChangeTileRows = 16;
 void FindChangedParts(const PixelCanvas& view, const PixelCanvas& shown, int scale, PixelBox box,
                       std::vector<PixelBox>& parts);
+
+// Coverage masks (PixelMasks.cpp).
 
 // Paints pixel wherever mask (one byte a pixel, non-zero = covered) is set, with
 // the mask's top-left corner at (x, y).
