@@ -35,8 +35,7 @@ PixelCanvas SharedPixelsSurface::Pixels()
     return ViewPixels();
 }
 
-bool SharedPixelsSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight,
-                                            CopyRect copy)
+bool SharedPixelsSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy)
 {
     if (!HaveViewPixels())
         return false;

@@ -15,7 +15,8 @@ constexpr int kLateAnswersTolerated = 3;
 
 }  // namespace
 
-ReleaseWait::ReleaseWait(wl_display* display) : m_display(display), m_answer(std::make_unique<CompositorAnswer>(display))
+ReleaseWait::ReleaseWait(wl_display* display)
+    : m_display(display), m_answer(std::make_unique<CompositorAnswer>(display))
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/platform/wayland/ReleaseWait_p.h"
 #include "framework/platform/wayland/WaylandGlobals_p.h"
-#include "framework/windows/SurfacePaths_p.h"
+#include "framework/windows/SurfacePathLog_p.h"
 #include "framework/windows/WindowWatch_p.h"
 
 #include <QEvent>
@@ -89,24 +89,27 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
 {
     QPlatformNativeInterface* native = Native();
     if (!native || QGuiApplication::platformName() != QLatin1String("wayland")) {
-        SayThroughQt(Path::NotWayland, QStringLiteral("the platform is not Wayland"));
+        SayViewsPaintThroughQt(Path::NotWayland, QStringLiteral("the platform is not Wayland"));
         return nullptr;
     }
     // Measurements set beside Qt's own backing store ask for it by name.
     if (const char* asked = std::getenv("OSTREL2_WAYLAND_SURFACE"); asked && std::string_view(asked) == "qt") {
-        SayThroughQt(Path::AskedForQt, QStringLiteral("OSTREL2_WAYLAND_SURFACE=qt asks for Qt's own backing store"));
+        SayViewsPaintThroughQt(Path::AskedForQt,
+                               QStringLiteral("OSTREL2_WAYLAND_SURFACE=qt asks for Qt's own backing store"));
         return nullptr;
     }
     // A subsurface shows only over a parent that Qt maps, and Qt maps no
     // window it does not paint itself.
     if (view.isWindow()) {
-        SayThroughQt(Path::OwnWindow, QStringLiteral("a view that is a window of its own has no frame to lie on"));
+        SayViewsPaintThroughQt(Path::OwnWindow,
+                               QStringLiteral("a view that is a window of its own has no frame to lie on"));
         return nullptr;
     }
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
     std::unique_ptr<WaylandGlobals> globals = display ? WaylandGlobals::Bind(display) : nullptr;
     if (!globals) {
-        SayThroughQt(Path::NoGlobals, QStringLiteral("the compositor offers no shared memory or subsurfaces"));
+        SayViewsPaintThroughQt(Path::NoGlobals,
+                               QStringLiteral("the compositor offers no shared memory or subsurfaces"));
         return nullptr;
     }
     SayOnce(Path::Shared, QStringLiteral("views put their pictures on the screen from buffers shared with the "
@@ -160,8 +163,9 @@ bool WaylandSurface::HaveViewPixels()
         return false;
     const int scale = WholeScale(m_view);
     if (!scale) {
-        SayThroughQt(Path::FractionalScale,
-                     QStringLiteral("the output's scale %1 is no whole number").arg(m_view.devicePixelRatio()));
+        SayViewsPaintThroughQt(
+            Path::FractionalScale,
+            QStringLiteral("the output's scale %1 is no whole number").arg(m_view.devicePixelRatio()));
         Lose();
         return false;
     }
@@ -221,7 +225,7 @@ bool WaylandSurface::HaveSubsurface()
     if (!parent)
         return false;
     if (m_surface && parent != m_parent) {
-        SayThroughQt(Path::SurfaceRemade, QStringLiteral("Qt made the window's Wayland surface anew"));
+        SayViewsPaintThroughQt(Path::SurfaceRemade, QStringLiteral("Qt made the window's Wayland surface anew"));
         Lose();
         return false;
     }
@@ -254,9 +258,9 @@ WaylandBuffer* WaylandSurface::FreeBuffer()
     bool noMemory = false;
     WaylandBuffer* buffer = m_buffers.Free(m_nWidth, m_nHeight, m_nScale, noMemory);
     if (noMemory) {
-        SayThroughQt(Path::NoMemory, QStringLiteral("no memory of %1 x %2 to share with the compositor")
-                                         .arg(m_nWidth * m_nScale)
-                                         .arg(m_nHeight * m_nScale));
+        SayViewsPaintThroughQt(Path::NoMemory, QStringLiteral("no memory of %1 x %2 to share with the compositor")
+                                                   .arg(m_nWidth * m_nScale)
+                                                   .arg(m_nHeight * m_nScale));
         Lose();
     }
     return buffer;
@@ -358,10 +362,11 @@ void WaylandSurface::WatchBuffersHeld()
     if (m_heldSince < RefreshClock::Time{0})
         m_heldSince = now;
     if (now - m_heldSince >= kBuffersHeldBound) {
-        SayThroughQt(Path::BuffersHeld, QStringLiteral("the compositor gave back none of the view's %1 buffers "
-                                                       "in %2 s")
-                                            .arg(m_buffers.Count())
-                                            .arg(std::chrono::seconds(kBuffersHeldBound).count()));
+        SayViewsPaintThroughQt(Path::BuffersHeld,
+                               QStringLiteral("the compositor gave back none of the view's %1 buffers "
+                                              "in %2 s")
+                                   .arg(m_buffers.Count())
+                                   .arg(std::chrono::seconds(kBuffersHeldBound).count()));
         Lose();
         return;
     }

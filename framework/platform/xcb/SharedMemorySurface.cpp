@@ -2,9 +2,9 @@
 
 #include "framework/platform/xcb/PutConnection_p.h"
 #include "framework/platform/xcb/XcbConnection_p.h"
-#include "framework/windows/SurfacePaths_p.h"
-#include "framework/windows/WindowWatch_p.h"
 #include "framework/windows/PaintPacer_p.h"
+#include "framework/windows/SurfacePathLog_p.h"
+#include "framework/windows/WindowWatch_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -216,27 +216,28 @@ std::unique_ptr<SharedMemorySurface> SharedMemorySurface::Create(QWidget& window
 {
     xcb_connection_t* c = ApplicationXcbConnection();
     if (!c) {
-        SayThroughQt(Path::NotX11, QStringLiteral("the platform is ") +
-                                       (qGuiApp ? QGuiApplication::platformName() : QStringLiteral("none")) +
-                                       QStringLiteral(", not X11"));
+        SayViewsPaintThroughQt(Path::NotX11, QStringLiteral("the platform is ") +
+                                                 (qGuiApp ? QGuiApplication::platformName() : QStringLiteral("none")) +
+                                                 QStringLiteral(", not X11"));
         return nullptr;
     }
     if (xcb_connection_has_error(c)) {
-        SayThroughQt(Path::BrokenConnection, QStringLiteral("the connection to the X server has failed"));
+        SayViewsPaintThroughQt(Path::BrokenConnection, QStringLiteral("the connection to the X server has failed"));
         return nullptr;
     }
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present) {
-        SayThroughQt(Path::NoShm, QStringLiteral("the X server offers no MIT-SHM"));
+        SayViewsPaintThroughQt(Path::NoShm, QStringLiteral("the X server offers no MIT-SHM"));
         return nullptr;
     }
     if (!EveryScreenTakesXrgb32(c)) {
-        SayThroughQt(Path::OtherVisual, QStringLiteral("a screen's pixels are not 24-bit TrueColor in xRGB order"));
+        SayViewsPaintThroughQt(Path::OtherVisual,
+                               QStringLiteral("a screen's pixels are not 24-bit TrueColor in xRGB order"));
         return nullptr;
     }
     Path refusal;
     if (!AttachSegment(c, nullptr, 1, 1, refusal)) {
-        SayThroughQt(refusal, SegmentRefusal(refusal, 1, 1));
+        SayViewsPaintThroughQt(refusal, SegmentRefusal(refusal, 1, 1));
         return nullptr;
     }
     SayOnce(Path::Shared, QStringLiteral("views put their pictures on the screen from memory shared with the X server"));
@@ -314,8 +315,9 @@ bool SharedMemorySurface::HaveViewPixels()
     const int scale = WholeScale(m_window);
     if (!scale) {
         m_bLost = true;
-        SayThroughQt(Path::FractionalScale, QStringLiteral("the screen's scale %1 is no whole number")
-                                                .arg(m_window.devicePixelRatio()));
+        SayViewsPaintThroughQt(
+            Path::FractionalScale,
+            QStringLiteral("the screen's scale %1 is no whole number").arg(m_window.devicePixelRatio()));
         return false;
     }
     m_exposures->Watch(m_window.windowHandle());
@@ -327,7 +329,7 @@ bool SharedMemorySurface::HaveViewPixels()
         m_segment = AttachSegment(m_connection->xcb, &m_connection->put, width * scale, height * scale, refusal);
         if (!m_segment) {
             m_bLost = true;
-            SayThroughQt(refusal, SegmentRefusal(refusal, width * scale, height * scale));
+            SayViewsPaintThroughQt(refusal, SegmentRefusal(refusal, width * scale, height * scale));
             return false;
         }
         m_bShownLost = true;

@@ -27,12 +27,12 @@ TEST(SharedPixelsUnion, HoldsBothAndAnEmptyBoxAddsNothingWhereverItLies)
         PixelBox a, b, joined;
     };
     const Case cases[] = {
-        {{10, 10, 5, 5}, {30, 40, 2, 2}, {10, 10, 22, 32}},  // apart
+        {{10, 10, 5, 5}, {30, 40, 2, 2}, {10, 10, 22, 32}},    // apart
         {{10, 10, 20, 20}, {15, 15, 5, 5}, {10, 10, 20, 20}},  // one inside the other
         {{}, {30, 40, 2, 2}, {30, 40, 2, 2}},                  // nothing yet queued, at the origin
         {{30, 40, 2, 2}, {}, {30, 40, 2, 2}},
-        {{30, 40, 2, 2}, {0, 0, 5, 0}, {30, 40, 2, 2}},        // no rows
-        {{30, 40, 2, 2}, {100, 100, -3, 4}, {30, 40, 2, 2}},   // a negative width
+        {{30, 40, 2, 2}, {0, 0, 5, 0}, {30, 40, 2, 2}},       // no rows
+        {{30, 40, 2, 2}, {100, 100, -3, 4}, {30, 40, 2, 2}},  // a negative width
         {{}, {}, {}},
     };
     for (const Case& c : cases) {
