@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include "framework/gdi/DC.h"
-#include "framework/windows/CursorWatch_p.h"
+#include "framework/windows/TestSeams_p.h"
 #include "framework/windows/Wnd.h"
 #include "view/Ostrel2View.h"
 

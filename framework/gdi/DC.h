@@ -65,8 +65,6 @@ public:
     COLORREF GetPixel(int x, int y) const;
     // The bitmap this DC draws into (memory DCs), or nullptr.
     CBitmap* GetSelectedBitmap() const { return m_bMemory ? m_pBitmap : nullptr; }
-    // Transfers this DC has made to a window, for checks of flicker-free drawing.
-    int GetWindowTransferCount() const { return m_nWindowTransfers; }
 
 protected:
     // Where a paint of a window puts its pictures; memory DCs have none.
@@ -94,7 +92,9 @@ private:
     COLORREF m_crText = RGB(0, 0, 0);
     int m_nBkMode = OPAQUE;
     bool m_bMemory = false;
-    int m_nWindowTransfers = 0;
+    int m_nWindowTransfers = 0;  // to a window, read by tests
+
+    friend class CDCTestSeams;
 };
 
 // One paint of a window: BitBlt puts pictures on the window's surface. A

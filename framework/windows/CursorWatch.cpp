@@ -1,5 +1,7 @@
 #include "framework/windows/CursorWatch_p.h"
 
+#include "framework/windows/TestSeams_p.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEnterEvent>
@@ -76,8 +78,8 @@ public:
     Clock::time_point lastAsked;
     std::uint64_t motionsAtAsk = 0;
     CursorWatch::MotionCount motions;
-    CursorWatch::Ask ask;
-    CursorWatch::Now clock;
+    CursorAsk ask;
+    CursorNow clock;
 
     // Only the windows' own events: moves between widgets inside a window
     // come as leave and enter events too, and say nothing about the window.
@@ -199,7 +201,7 @@ void CursorWatch::HearMotionsFrom(MotionCount count)
     }
 }
 
-void CursorWatch::AskForTesting(Ask ask, Now now)
+void AfxSetCursorAskForTesting(CursorAsk ask, CursorNow now)
 {
     if (CursorReports* reports = GuiReports()) {
         reports->ask = std::move(ask);

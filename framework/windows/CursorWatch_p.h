@@ -6,10 +6,8 @@
 // moved, where its moves can be heard, else at most once a screen refresh.
 #include "framework/core/AfxTypes.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 class CursorWatch {
 public:
@@ -21,13 +19,4 @@ public:
     // application object of now; an empty one: the moves are unheard.
     using MotionCount = std::function<std::uint64_t()>;
     static void HearMotionsFrom(MotionCount count);
-
-    // How the window system is asked where the cursor is, and the time;
-    // empty: Qt's way and the steady clock. Either forgets what was known.
-    using Ask = std::function<POINT()>;
-    using Now = std::function<std::chrono::steady_clock::time_point()>;
-    static void AskForTesting(Ask ask, Now now = {});
 };
-
-// Tests place the cursor here; std::nullopt gives back the real one.
-void AfxSetCursorPosForTesting(std::optional<POINT> pos);

@@ -1,6 +1,7 @@
 #include "framework/windows/FrameClock_p.h"
 
 #include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/TestSeams_p.h"
 
 #include <utility>
 

@@ -21,13 +21,9 @@ public:
 std::unique_ptr<FrameClock> MakeRefreshFrameClock(std::unique_ptr<RefreshClock> clock);
 
 // The frames of the screen window is on, by its refresh rate (RandR's on X,
-// 60 Hz where none is given), unless tests gave clocks of their own.
+// 60 Hz where none is given), unless tests gave clocks of their own
+// (TestSeams_p.h).
 std::unique_ptr<FrameClock> MakeScreenFrameClock(const QWidget& window);
-
-// Tests give the windows made from now on clocks of their own; an empty
-// function gives back the screen's.
-using FrameClockMaker = std::function<std::unique_ptr<FrameClock>(const QWidget&)>;
-void AfxSetFrameClocksForTesting(FrameClockMaker make);
 
 // The compositor's own beat for a window, where its surface has one: a wake
 // at the next frame the compositor asks the window for.

@@ -230,17 +230,6 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
     return TRUE;
 }
 
-bool CWndPrivate::IsTimerRunning(const CWnd& wnd, UINT_PTR nIDEvent)
-{
-    auto it = wnd.m_timers.find(nIDEvent);
-    return it != wnd.m_timers.end() && it->second->isActive();
-}
-
-int CWndPrivate::TimerInterval(const CWnd& wnd, UINT_PTR nIDEvent)
-{
-    return IsTimerRunning(wnd, nIDEvent) ? wnd.m_timers.at(nIDEvent)->interval() : 0;
-}
-
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
 {
     ++m_nInvalidations;

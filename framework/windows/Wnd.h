@@ -91,6 +91,7 @@ protected:
 
 private:
     friend class CWndPrivate;
+    friend class CWndTestSeams;
     void TearDown();
     bool IsTopLevel() const;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of a window that only its peer, the rest of the framework and
-// the framework's tests reach: message delivery, the peer's life, the surface
-// pictures are put on and what a test asks about timers and invalidation.
+// the framework reach: message delivery, the peer's life and the surface
+// pictures are put on.
 #include "framework/windows/Wnd.h"
 
 #include <utility>
@@ -37,10 +37,4 @@ public:
     static WindowSurface* Surface(CWnd& wnd);
     // Framework-owned windows delete themselves once their peer is gone.
     static void SetAutoDelete(CWnd& wnd, bool bAutoDelete) { wnd.m_bAutoDelete = bAutoDelete; }
-
-    static bool IsTimerRunning(const CWnd& wnd, UINT_PTR nIDEvent);
-    static int TimerInterval(const CWnd& wnd, UINT_PTR nIDEvent);  // the period in force, ms; 0 when none
-    // Invalidations asked so far and whether the last one asked for an erase.
-    static int InvalidationCount(const CWnd& wnd) { return wnd.m_nInvalidations; }
-    static BOOL LastInvalidateErase(const CWnd& wnd) { return wnd.m_bLastErase; }
 };

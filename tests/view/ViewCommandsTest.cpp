@@ -1,6 +1,6 @@
 #include "BoardFixture.h"
+#include "framework/windows/TestSeams_p.h"
 #include "res/resource.h"
-#include "framework/windows/Wnd_p.h"
 
 #include <cctype>
 #include <filesystem>
@@ -203,10 +203,10 @@ TEST_F(ViewCommandsTest, CancelChangesNothingAndSendsNothing)
 TEST_F(ViewCommandsTest, ChannelWhileConnectedSelectsItOnTheBoardEveryTime)
 {
     ConnectToBoard();
-    const int before = CWndPrivate::InvalidationCount(*view);
+    const int before = CWndTestSeams::InvalidationCount(*view);
     view->OnChannel3();
     EXPECT_EQ(view->m_nChannel, 3);
-    EXPECT_GT(CWndPrivate::InvalidationCount(*view), before);
+    EXPECT_GT(CWndTestSeams::InvalidationCount(*view), before);
     view->OnChannel3();
     view->OnChannel0();
     EXPECT_EQ(view->m_nChannel, 0);
@@ -218,11 +218,11 @@ TEST_F(ViewCommandsTest, ChannelWhileNotConnectedDoesNothing)
 {
     StartBoard();
     view->m_nChannel = 2;
-    const int before = CWndPrivate::InvalidationCount(*view);
+    const int before = CWndTestSeams::InvalidationCount(*view);
     view->OnChannel5();
     view->OnChannel7();
     EXPECT_EQ(view->m_nChannel, 2);
-    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before);
+    EXPECT_EQ(CWndTestSeams::InvalidationCount(*view), before);
     EXPECT_TRUE(BytesReceivedAfterSettling(1).empty());
 }
 
@@ -232,7 +232,7 @@ TEST_F(ViewCommandsTest, DisconnectWhileSamplingStopsAndClosesSilently)
     view->OnStartSampling();
     view->OnDisconnect();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(*view, 1));
     ExpectIdleAndFree();
 }
 

@@ -2,7 +2,7 @@
 // A view in a top-level window of the frame's client size, with the
 // application's resources, and helpers to draw it into a memory surface.
 #include "framework/gdi/DC.h"
-#include "framework/windows/CursorWatch_p.h"
+#include "framework/windows/TestSeams_p.h"
 #include "framework/windows/Wnd.h"
 #include "res/Ostrel2Resources.h"
 #include "view/Ostrel2View.h"

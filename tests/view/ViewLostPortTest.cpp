@@ -2,7 +2,7 @@
 // adapter's does): whatever meets it first leaves the port as Disconnect
 // would and tells the user once.
 #include "BoardFixture.h"
-#include "framework/windows/Wnd_p.h"
+#include "framework/windows/TestSeams_p.h"
 
 #include <QApplication>
 
@@ -70,7 +70,7 @@ protected:
 TEST_P(ViewLostPortTest, LeavesThePortAtOnceAndTellsTheUserOnce)
 {
     BoardAnswersThenHangsUp();
-    const int invalidations = CWndPrivate::InvalidationCount(*view);
+    const int invalidations = CWndTestSeams::InvalidationCount(*view);
     ::testing::internal::CaptureStderr();
     GetParam().act(*view);
     // Nothing more is said however the user goes on.
@@ -88,10 +88,10 @@ TEST_P(ViewLostPortTest, LeavesThePortAtOnceAndTellsTheUserOnce)
     EXPECT_EQ(told, "ostrel2: " + kReason + "\n");
     EXPECT_FALSE(view->m_bConnected);
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(*view, 1));
     EXPECT_FALSE(view->m_link.IsOpen());
     EXPECT_FALSE(HoldsDescriptorTo(device));
-    EXPECT_GT(CWndPrivate::InvalidationCount(*view), invalidations) << "\"Not Connected\" waits for a repaint";
+    EXPECT_GT(CWndTestSeams::InvalidationCount(*view), invalidations) << "\"Not Connected\" waits for a repaint";
 }
 
 INSTANTIATE_TEST_SUITE_P(

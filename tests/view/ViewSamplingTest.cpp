@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
+#include "framework/gdi/TestSeams_p.h"
+#include "framework/windows/TestSeams_p.h"
 #include "sim/Waveform.h"
-#include "framework/windows/Wnd_p.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -139,15 +140,15 @@ TEST_F(ViewSamplingTest, StartAndPauseRunOneTimerAtTheMinimumPeriod)
     view->OnStartSampling();
     view->OnStartSampling();
     EXPECT_TRUE(view->m_bSampling);
-    EXPECT_TRUE(CWndPrivate::IsTimerRunning(*view, 1));
-    EXPECT_EQ(CWndPrivate::TimerInterval(*view, 1), 10) << "asked for 1 ms, held to the 10 ms minimum";
+    EXPECT_TRUE(CWndTestSeams::IsTimerRunning(*view, 1));
+    EXPECT_EQ(CWndTestSeams::TimerInterval(*view, 1), 10) << "asked for 1 ms, held to the 10 ms minimum";
 
     view->OnPauseSampling();
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1)) << "one Pause stops what two Starts began";
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(*view, 1)) << "one Pause stops what two Starts began";
     view->OnPauseSampling();
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(*view, 1));
 }
 
 TEST_F(ViewSamplingTest, TicksArriveWhileSampling)
@@ -169,7 +170,7 @@ TEST_F(ViewSamplingTest, PauseWhileNotSamplingChangesNothing)
 {
     view->OnPauseSampling();
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(*view, 1));
 }
 
 TEST_F(ViewSamplingTest, MouseMoveRepaintsOnlyWhileNotSampling)
@@ -180,25 +181,25 @@ TEST_F(ViewSamplingTest, MouseMoveRepaintsOnlyWhileNotSampling)
                           Qt::NoModifier);
         QApplication::sendEvent(view->GetPeer(), &event);
     };
-    int before = CWndPrivate::InvalidationCount(*view);
+    int before = CWndTestSeams::InvalidationCount(*view);
     move();
-    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before + 1);
-    EXPECT_FALSE(CWndPrivate::LastInvalidateErase(*view));
+    EXPECT_EQ(CWndTestSeams::InvalidationCount(*view), before + 1);
+    EXPECT_FALSE(CWndTestSeams::LastInvalidateErase(*view));
 
     view->OnStartSampling();
-    before = CWndPrivate::InvalidationCount(*view);
+    before = CWndTestSeams::InvalidationCount(*view);
     move();
-    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before) << "ticks repaint while sampling";
+    EXPECT_EQ(CWndTestSeams::InvalidationCount(*view), before) << "ticks repaint while sampling";
     view->OnPauseSampling();
 }
 
 TEST_F(ViewSamplingTest, TickInvalidatesWithoutErase)
 {
     ConnectToBoard();
-    const int before = CWndPrivate::InvalidationCount(*view);
+    const int before = CWndTestSeams::InvalidationCount(*view);
     view->OnTimer(1);
-    EXPECT_EQ(CWndPrivate::InvalidationCount(*view), before + 1);
-    EXPECT_FALSE(CWndPrivate::LastInvalidateErase(*view));
+    EXPECT_EQ(CWndTestSeams::InvalidationCount(*view), before + 1);
+    EXPECT_FALSE(CWndTestSeams::LastInvalidateErase(*view));
 }
 
 TEST_F(ViewSamplingTest, DestroyingTheWindowStopsSamplingAndFreesThePort)
@@ -207,7 +208,7 @@ TEST_F(ViewSamplingTest, DestroyingTheWindowStopsSamplingAndFreesThePort)
     view->OnStartSampling();
     ASSERT_FALSE(PortIsFree());
     view->DestroyWindow();
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(*view, 1));
     EXPECT_FALSE(view->m_bConnected);
     EXPECT_FALSE(view->m_link.IsOpen());
     EXPECT_TRUE(PortIsFree());
@@ -220,7 +221,7 @@ TEST_F(ViewSamplingTest, EachPaintMakesOneTransferToTheWindow)
         void OnDraw(CDC* pDC) override
         {
             COstrel2View::OnDraw(pDC);
-            transfers.push_back(pDC->GetWindowTransferCount());
+            transfers.push_back(CDCTestSeams::WindowTransferCount(*pDC));
         }
         std::vector<int> transfers;
     };

@@ -1,7 +1,8 @@
 #include "framework/platform/wayland/WaylandSurface_p.h"
 
-#include "framework/platform/wayland/CompositorAnswer_p.h"
-#include "framework/windows/SurfacePaths_p.h"
+#include "framework/platform/wayland/ReleaseWait_p.h"
+#include "framework/platform/wayland/WaylandGlobals_p.h"
+#include "framework/windows/SurfacePathLog_p.h"
 #include "framework/windows/WindowWatch_p.h"
 
 #include <QEvent>
@@ -12,27 +13,14 @@
 
 #include <wayland-client.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-// The most buffers one view keeps: two as a rule, more only while the
-// compositor holds on to them.
-constexpr std::size_t kMaxBuffers = 4;
-constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
-// How long a commit's answer is waited for, and how often it may come late
-// before it is waited for no more.
-constexpr auto kAnswerBound = std::chrono::milliseconds(3);
-constexpr int kLateAnswersTolerated = 3;
 // How many refreshes a frame callback may keep the surface waiting before the
 // output's refresh stands in for it.
 constexpr int kRefreshesBeforeLate = 3;
@@ -54,16 +42,6 @@ enum class Path {
     Count
 };
 
-PixelBox Union(const PixelBox& a, const PixelBox& b)
-{
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    return PixelBox{left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
-}
-
 QPlatformNativeInterface* Native()
 {
     return qGuiApp ? QGuiApplication::platformNativeInterface() : nullptr;
@@ -75,140 +53,6 @@ bool DisplayIsQts(wl_display* display)
 {
     QPlatformNativeInterface* native = Native();
     return native && native->nativeResourceForIntegration("wl_display") == display;
-}
-
-}  // namespace
-
-// The compositor's globals this surface needs, bound on a queue of its own
-// and then handed to Qt's, so that their events are dispatched on the GUI
-// thread with Qt's own.
-struct WaylandSurface::Globals {
-    wl_display* display = nullptr;
-    wl_compositor* compositor = nullptr;
-    std::uint32_t compositorVersion = 0;
-    wl_subcompositor* subcompositor = nullptr;
-    wl_shm* shm = nullptr;
-
-    ~Globals()
-    {
-        if (shm)
-            wl_shm_destroy(shm);
-        if (subcompositor)
-            wl_subcompositor_destroy(subcompositor);
-        if (compositor)
-            wl_compositor_destroy(compositor);
-    }
-
-    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version)
-    {
-        auto* g = static_cast<Globals*>(data);
-        if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !g->compositor && version >= 3) {
-            g->compositorVersion = std::min<std::uint32_t>(version, 4);
-            g->compositor = static_cast<wl_compositor*>(
-                wl_registry_bind(registry, name, &wl_compositor_interface, g->compositorVersion));
-        } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && !g->subcompositor) {
-            g->subcompositor =
-                static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
-        } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !g->shm) {
-            g->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-        }
-    }
-    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
-
-    static std::unique_ptr<Globals> Bind(wl_display* display)
-    {
-        static const wl_registry_listener listener{&Global, &GlobalRemove};
-        auto g = std::make_unique<Globals>();
-        g->display = display;
-        wl_event_queue* queue = wl_display_create_queue(display);
-        auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-        wl_registry* registry = wl_display_get_registry(wrapper);
-        wl_registry_add_listener(registry, &listener, g.get());
-        const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
-        for (void* proxy : {static_cast<void*>(g->compositor), static_cast<void*>(g->subcompositor),
-                            static_cast<void*>(g->shm)}) {
-            if (proxy)
-                wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
-        }
-        wl_registry_destroy(registry);
-        wl_proxy_wrapper_destroy(wrapper);
-        wl_event_queue_destroy(queue);
-        if (!answered || !g->compositor || !g->subcompositor || !g->shm)
-            return nullptr;
-        return g;
-    }
-};
-
-// Memory shared with the compositor, one view's worth at its scale.
-struct WaylandSurface::Buffer {
-    WaylandSurface* owner = nullptr;
-    wl_buffer* buffer = nullptr;
-    void* memory = nullptr;
-    std::size_t bytes = 0;
-    int width = 0, height = 0;
-    bool busy = false;  // the compositor has not released it
-    PixelBox stale;     // the view's pixels (in its own) that changed since it was written
-
-    ~Buffer()
-    {
-        if (buffer)
-            wl_buffer_destroy(buffer);
-        if (memory)
-            munmap(memory, bytes);
-    }
-
-    PixelCanvas Canvas() const { return PixelCanvas{static_cast<std::uint32_t*>(memory), width, height, width}; }
-
-    static void Released(void* data, wl_buffer*)
-    {
-        auto* b = static_cast<Buffer*>(data);
-        b->busy = false;
-        b->owner->CommitWhenDue();  // a commit may have waited for a buffer
-    }
-};
-
-namespace {
-
-int SharedFile(std::size_t bytes)
-{
-    const int fd = memfd_create("ostrel2-view", MFD_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    int result;
-    do
-        result = ftruncate(fd, off_t(bytes));
-    while (result < 0 && errno == EINTR);
-    if (result < 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-std::unique_ptr<WaylandSurface::Buffer> MakeBuffer(wl_shm* shm, int width, int height)
-{
-    if (width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxPixels)
-        return nullptr;
-    auto b = std::make_unique<WaylandSurface::Buffer>();
-    b->width = width;
-    b->height = height;
-    b->bytes = std::size_t(width) * std::size_t(height) * sizeof(std::uint32_t);
-    const int fd = SharedFile(b->bytes);
-    if (fd < 0)
-        return nullptr;
-    void* memory = mmap(nullptr, b->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        close(fd);
-        return nullptr;
-    }
-    b->memory = memory;
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int(b->bytes));
-    b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
-    close(fd);
-    return b;
 }
 
 }  // namespace
@@ -245,24 +89,27 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
 {
     QPlatformNativeInterface* native = Native();
     if (!native || QGuiApplication::platformName() != QLatin1String("wayland")) {
-        SayThroughQt(Path::NotWayland, QStringLiteral("the platform is not Wayland"));
+        SayViewsPaintThroughQt(Path::NotWayland, QStringLiteral("the platform is not Wayland"));
         return nullptr;
     }
     // Measurements set beside Qt's own backing store ask for it by name.
     if (const char* asked = std::getenv("OSTREL2_WAYLAND_SURFACE"); asked && std::string_view(asked) == "qt") {
-        SayThroughQt(Path::AskedForQt, QStringLiteral("OSTREL2_WAYLAND_SURFACE=qt asks for Qt's own backing store"));
+        SayViewsPaintThroughQt(Path::AskedForQt,
+                               QStringLiteral("OSTREL2_WAYLAND_SURFACE=qt asks for Qt's own backing store"));
         return nullptr;
     }
     // A subsurface shows only over a parent that Qt maps, and Qt maps no
     // window it does not paint itself.
     if (view.isWindow()) {
-        SayThroughQt(Path::OwnWindow, QStringLiteral("a view that is a window of its own has no frame to lie on"));
+        SayViewsPaintThroughQt(Path::OwnWindow,
+                               QStringLiteral("a view that is a window of its own has no frame to lie on"));
         return nullptr;
     }
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
-    std::unique_ptr<Globals> globals = display ? Globals::Bind(display) : nullptr;
+    std::unique_ptr<WaylandGlobals> globals = display ? WaylandGlobals::Bind(display) : nullptr;
     if (!globals) {
-        SayThroughQt(Path::NoGlobals, QStringLiteral("the compositor offers no shared memory or subsurfaces"));
+        SayViewsPaintThroughQt(Path::NoGlobals,
+                               QStringLiteral("the compositor offers no shared memory or subsurfaces"));
         return nullptr;
     }
     SayOnce(Path::Shared, QStringLiteral("views put their pictures on the screen from buffers shared with the "
@@ -274,11 +121,11 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
     return std::unique_ptr<WaylandSurface>(new WaylandSurface(view, std::move(globals)));
 }
 
-WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals)
+WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<WaylandGlobals> globals)
     : m_view(view),
       m_globals(std::move(globals)),
-      m_answer(std::make_unique<CompositorAnswer>(m_globals->display)),
-      m_pictures([this] { return ViewPixels(); }),
+      m_releaseWait(std::make_unique<ReleaseWait>(m_globals->display)),
+      m_buffers(m_globals->shm, [this] { CommitWhenDue(); }),
       m_exposures(std::make_unique<ExposureWatch>(
           [this] {
               m_bShown = true;
@@ -294,13 +141,12 @@ WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals)
 WaylandSurface::~WaylandSurface()
 {
     if (!DisplayIsQts(m_globals->display)) {
-        for (auto& buffer : m_buffers)
-            buffer.release();
-        m_answer.release();
+        m_buffers.Abandon();
+        m_releaseWait->Abandon();
         m_globals.release();
         return;
     }
-    DropBuffers();
+    m_buffers.Clear();
     if (m_frame)
         wl_callback_destroy(m_frame);
     if (m_subsurface)
@@ -310,32 +156,27 @@ WaylandSurface::~WaylandSurface()
     wl_display_flush(m_globals->display);
 }
 
-void WaylandSurface::DropBuffers()
-{
-    m_buffers.clear();
-}
-
-// The view's pixels at its present size and scale; false when it has none.
-bool WaylandSurface::HaveView()
+bool WaylandSurface::HaveViewPixels()
 {
     const int width = m_view.width(), height = m_view.height();
-    if (m_bLost || width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxPixels)
+    if (m_bLost || !IsSharedPixelsSize(width, height))
         return false;
     const int scale = WholeScale(m_view);
     if (!scale) {
-        SayThroughQt(Path::FractionalScale,
-                     QStringLiteral("the output's scale %1 is no whole number").arg(m_view.devicePixelRatio()));
+        SayViewsPaintThroughQt(
+            Path::FractionalScale,
+            QStringLiteral("the output's scale %1 is no whole number").arg(m_view.devicePixelRatio()));
         Lose();
         return false;
     }
     if (width != m_nWidth || height != m_nHeight || scale != m_nScale) {
-        DropBuffers();
+        m_buffers.Clear();
         m_nWidth = width;
         m_nHeight = height;
         m_nScale = scale;
         m_pixels.assign(std::size_t(width) * std::size_t(height), 0);
         m_queued = {};
-        m_pictures.Discard();  // drawn for the old size
+        Pictures().Discard();  // drawn for the old size
     }
     return true;
 }
@@ -350,7 +191,7 @@ void WaylandSurface::Detach()
 {
     m_clock->CancelWake();
     m_heldSince = RefreshClock::Time{-1};
-    DropBuffers();
+    m_buffers.Clear();
     if (m_frame)
         wl_callback_destroy(std::exchange(m_frame, nullptr));
     if (m_subsurface)
@@ -384,7 +225,7 @@ bool WaylandSurface::HaveSubsurface()
     if (!parent)
         return false;
     if (m_surface && parent != m_parent) {
-        SayThroughQt(Path::SurfaceRemade, QStringLiteral("Qt made the window's Wayland surface anew"));
+        SayViewsPaintThroughQt(Path::SurfaceRemade, QStringLiteral("Qt made the window's Wayland surface anew"));
         Lose();
         return false;
     }
@@ -398,7 +239,7 @@ bool WaylandSurface::HaveSubsurface()
         wl_subsurface_set_desync(m_subsurface);
         m_nPlacedX = m_nPlacedY = -1;
         m_nAppliedScale = 0;
-        DropBuffers();
+        m_buffers.Clear();
         m_queued = PixelBox{0, 0, m_nWidth, m_nHeight};
     }
     // Where the view lies in the frame's surface, whose decoration Qt may draw.
@@ -412,49 +253,22 @@ bool WaylandSurface::HaveSubsurface()
     return true;
 }
 
-WaylandSurface::Buffer* WaylandSurface::FreeBuffer()
+WaylandBuffer* WaylandSurface::FreeBuffer()
 {
-    for (auto& buffer : m_buffers) {
-        if (!buffer->busy)
-            return buffer.get();
-    }
-    if (m_buffers.size() >= kMaxBuffers)
-        return nullptr;  // the next release commits
-    std::unique_ptr<Buffer> buffer = MakeBuffer(m_globals->shm, m_nWidth * m_nScale, m_nHeight * m_nScale);
-    if (!buffer) {
-        SayThroughQt(Path::NoMemory, QStringLiteral("no memory of %1 x %2 to share with the compositor")
-                                         .arg(m_nWidth * m_nScale)
-                                         .arg(m_nHeight * m_nScale));
+    bool noMemory = false;
+    WaylandBuffer* buffer = m_buffers.Free(m_nWidth, m_nHeight, m_nScale, noMemory);
+    if (noMemory) {
+        SayViewsPaintThroughQt(Path::NoMemory, QStringLiteral("no memory of %1 x %2 to share with the compositor")
+                                                   .arg(m_nWidth * m_nScale)
+                                                   .arg(m_nHeight * m_nScale));
         Lose();
-        return nullptr;
     }
-    static const wl_buffer_listener listener{&Buffer::Released};
-    buffer->owner = this;
-    buffer->stale = PixelBox{0, 0, m_nWidth, m_nHeight};  // written whole the first time
-    wl_buffer_add_listener(buffer->buffer, &listener, buffer.get());
-    m_buffers.push_back(std::move(buffer));
-    return m_buffers.back().get();
+    return buffer;
 }
 
-PixelCanvas WaylandSurface::Pixels()
+void WaylandSurface::QueuePictureRows(const PixelBox& rows)
 {
-    if (!HaveView())
-        return {};
-    m_pictures.Draw();
-    m_pictures.ForgetDrawn();  // the caller may draw anything into the view
-    return ViewPixels();
-}
-
-bool WaylandSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy)
-{
-    if (!HaveView())
-        return false;
-    PixelBox rows;
-    if (!m_pictures.Take(drawing, sourceWidth, sourceHeight, copy, ViewPixels(), rows))
-        return false;
-    if (!rows.IsEmpty())
-        QueueRows(rows.x, rows.y, rows.w, rows.h);  // written and damaged
-    return true;
+    QueueRows(rows.x, rows.y, rows.w, rows.h);  // written and damaged
 }
 
 void WaylandSurface::Present(int x, int y, int w, int h)
@@ -506,24 +320,18 @@ void WaylandSurface::Commit()
 {
     if (!HaveSubsurface())
         return;
-    Buffer* buffer = FreeBuffer();
+    WaylandBuffer* buffer = FreeBuffer();
     if (!buffer) {
         WatchBuffersHeld();
         return;
     }
     m_heldSince = RefreshClock::Time{-1};
-    m_pictures.Draw();
-    const bool replacing = std::any_of(m_buffers.begin(), m_buffers.end(),
-                                       [buffer](const auto& other) { return other.get() != buffer && other->busy; });
+    Pictures().Draw();
+    const bool replacing = m_buffers.OthersHeld(*buffer);
     const int r = m_nScale;
     const PixelBox write = Union(m_queued, buffer->stale);
     ScalePixels(buffer->Canvas(), ViewPixels(), write.x, write.y, write.w, write.h, r);
-    for (auto& other : m_buffers) {
-        if (other.get() != buffer)
-            other->stale = Union(other->stale, m_queued);
-    }
-    buffer->stale = {};
-    buffer->busy = true;
+    m_buffers.Written(*buffer, m_queued);
     if (m_nAppliedScale != r) {
         wl_surface_set_buffer_scale(m_surface, r);
         m_nAppliedScale = r;
@@ -536,22 +344,7 @@ void WaylandSurface::Commit()
     m_queued = {};
     RequestFrame();
     wl_surface_commit(m_surface);
-    Send(replacing);
-}
-
-// The compositor lets go of the buffer a commit replaces as it handles the
-// commit, so the message saying so is the answer to it: heard at once, while
-// Qt's main reader waits for this dispatch to end, it wakes neither that
-// reader nor the GUI thread again after it.
-// A compositor that keeps the answer waiting is not waited for again.
-void WaylandSurface::Send(bool replacing)
-{
-    if (!replacing || m_nLateAnswers >= kLateAnswersTolerated) {
-        wl_display_flush(m_globals->display);
-        return;
-    }
-    if (!m_answer->Await(kAnswerBound))
-        ++m_nLateAnswers;
+    m_releaseWait->SendCommit(replacing);
 }
 
 // A compositor that never lets go of the buffers of a window it shows
@@ -569,10 +362,11 @@ void WaylandSurface::WatchBuffersHeld()
     if (m_heldSince < RefreshClock::Time{0})
         m_heldSince = now;
     if (now - m_heldSince >= kBuffersHeldBound) {
-        SayThroughQt(Path::BuffersHeld, QStringLiteral("the compositor gave back none of the view's %1 buffers "
-                                                       "in %2 s")
-                                            .arg(m_buffers.size())
-                                            .arg(std::chrono::seconds(kBuffersHeldBound).count()));
+        SayViewsPaintThroughQt(Path::BuffersHeld,
+                               QStringLiteral("the compositor gave back none of the view's %1 buffers "
+                                              "in %2 s")
+                                   .arg(m_buffers.Count())
+                                   .arg(std::chrono::seconds(kBuffersHeldBound).count()));
         Lose();
         return;
     }

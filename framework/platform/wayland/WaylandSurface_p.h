@@ -16,22 +16,23 @@
 // commit that replaces a buffer waits briefly for the compositor's answer,
 // which lets go of that buffer, so that hearing it costs fewer wakes of Qt's
 // reader threads.
-#include "framework/windows/NativeSurface_p.h"
+#include "framework/platform/wayland/WaylandBuffers_p.h"
 #include "framework/windows/PresentPacer_p.h"
-#include "framework/windows/QueuedPicture_p.h"
+#include "framework/windows/SharedPixelsSurface_p.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class CompositorAnswer;
+class ReleaseWait;
 class QWidget;
 class QWindow;
 struct wl_display;
 struct wl_surface;
+struct WaylandGlobals;
 
-class WaylandSurface : public NativeSurface, public CompositorFrames {
+class WaylandSurface : public SharedPixelsSurface, public CompositorFrames {
 public:
     // A surface for view, or nullptr where there is none to be had (another
     // platform, a compositor without shared memory or subsurfaces); the view
@@ -39,12 +40,9 @@ public:
     static std::unique_ptr<WaylandSurface> Create(QWidget& view);
     ~WaylandSurface() override;
 
-    // The view's own pixels, which hold the picture last presented.
-    PixelCanvas Pixels() override;
     // Committed at once when no frame is awaited, else at the next frame
     // callback together with whatever was presented meanwhile.
     void Present(int x, int y, int w, int h) override;
-    bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
 
     // Qt made the frame's surface anew (hidden and shown), the buffers could
     // not be had or were never given back, or the scale is no whole number.
@@ -55,49 +53,43 @@ public:
     CompositorFrames* Frames() override { return this; }
     void WakeAtNextFrame(std::function<void()> wake) override;
 
-    struct Globals;
-    struct Buffer;
-
 private:
-    WaylandSurface(QWidget& view, std::unique_ptr<Globals> globals);
+    WaylandSurface(QWidget& view, std::unique_ptr<WaylandGlobals> globals);
     class ExposureWatch;
-    bool HaveView();
+    // The view's pixels at its present size and scale.
+    bool HaveViewPixels() override;
+    PixelCanvas ViewPixels() override;
+    void QueuePictureRows(const PixelBox& rows) override;
     bool FrameIsShown();
     void OnHidden();
     bool HaveSubsurface();
-    void DropBuffers();
     void Detach();
     void Lose();
     void RequestFrame();
     void WatchForLateFrame();
     void OnFrameLate();
     void GiveFrame();
-    Buffer* FreeBuffer();
+    WaylandBuffer* FreeBuffer();
     void WatchBuffersHeld();
-    PixelCanvas ViewPixels();
     void QueueRows(int x, int y, int w, int h);
     void CommitWhenDue();
     void Commit();
-    void Send(bool replacing);
     void OnFrameDone();
     static void FrameDone(void* data, struct wl_callback* callback, std::uint32_t time);
-    friend struct Buffer;
 
     QWidget& m_view;
-    std::unique_ptr<Globals> m_globals;
-    std::unique_ptr<CompositorAnswer> m_answer;
-    int m_nLateAnswers = 0;
+    std::unique_ptr<WaylandGlobals> m_globals;
+    std::unique_ptr<ReleaseWait> m_releaseWait;
     wl_surface* m_parent = nullptr;  // the frame's surface, Qt's
     struct wl_surface* m_surface = nullptr;
     struct wl_subsurface* m_subsurface = nullptr;
     struct wl_callback* m_frame = nullptr;  // awaited
     int m_nPlacedX = -1, m_nPlacedY = -1;
     int m_nAppliedScale = 0;  // the buffer scale the surface was told
-    std::vector<std::unique_ptr<Buffer>> m_buffers;
+    WaylandBufferChain m_buffers;
     std::vector<std::uint32_t> m_pixels;  // the view's, at its own size
     int m_nWidth = 0, m_nHeight = 0, m_nScale = 1;
     PixelBox m_queued;  // presented and not yet committed
-    QueuedPicture m_pictures;  // taken, drawn into m_pixels when committed
     std::unique_ptr<ExposureWatch> m_exposures;
     std::unique_ptr<RefreshClock> m_clock;  // the output's refresh, for frames that come late
     bool m_bShown = false;      // the frame was exposed since it was last hidden

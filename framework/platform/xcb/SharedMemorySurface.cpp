@@ -2,9 +2,9 @@
 
 #include "framework/platform/xcb/PutConnection_p.h"
 #include "framework/platform/xcb/XcbConnection_p.h"
-#include "framework/windows/SurfacePaths_p.h"
-#include "framework/windows/WindowWatch_p.h"
 #include "framework/windows/PaintPacer_p.h"
+#include "framework/windows/SurfacePathLog_p.h"
+#include "framework/windows/WindowWatch_p.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -27,9 +27,7 @@
 namespace {
 
 constexpr std::uint8_t kDepth = 24;
-// The largest surface allocated: a screen of 8192 x 8192, and no side longer
-// than the protocol's 16-bit sizes take.
-constexpr std::int64_t kMaxPixels = std::int64_t(8192) * 8192;
+// No side longer than the protocol's 16-bit sizes take.
 constexpr int kMaxSide = 32767;
 
 // The paths a window's pictures can take, each told once per process while
@@ -143,8 +141,7 @@ std::unique_ptr<SharedMemorySurface::Segment> AttachSegment(xcb_connection_t* c,
                                                             int width, int height, Path& refusal)
 {
     refusal = Path::NoSegment;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        std::int64_t(width) * height > kMaxPixels)
+    if (!IsSharedPixelsSize(width, height) || width > kMaxSide || height > kMaxSide)
         return nullptr;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(std::uint32_t);
     const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -169,12 +166,6 @@ std::unique_ptr<SharedMemorySurface::Segment> AttachSegment(xcb_connection_t* c,
     }
     shmctl(shmId, IPC_RMID, nullptr);
     return segment->id ? std::move(segment) : nullptr;
-}
-
-PixelBox Union(const PixelBox& a, const PixelBox& b)
-{
-    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    return PixelBox{left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
 }
 
 std::int64_t Area(const PixelBox& b)
@@ -225,27 +216,28 @@ std::unique_ptr<SharedMemorySurface> SharedMemorySurface::Create(QWidget& window
 {
     xcb_connection_t* c = ApplicationXcbConnection();
     if (!c) {
-        SayThroughQt(Path::NotX11, QStringLiteral("the platform is ") +
-                                       (qGuiApp ? QGuiApplication::platformName() : QStringLiteral("none")) +
-                                       QStringLiteral(", not X11"));
+        SayViewsPaintThroughQt(Path::NotX11, QStringLiteral("the platform is ") +
+                                                 (qGuiApp ? QGuiApplication::platformName() : QStringLiteral("none")) +
+                                                 QStringLiteral(", not X11"));
         return nullptr;
     }
     if (xcb_connection_has_error(c)) {
-        SayThroughQt(Path::BrokenConnection, QStringLiteral("the connection to the X server has failed"));
+        SayViewsPaintThroughQt(Path::BrokenConnection, QStringLiteral("the connection to the X server has failed"));
         return nullptr;
     }
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present) {
-        SayThroughQt(Path::NoShm, QStringLiteral("the X server offers no MIT-SHM"));
+        SayViewsPaintThroughQt(Path::NoShm, QStringLiteral("the X server offers no MIT-SHM"));
         return nullptr;
     }
     if (!EveryScreenTakesXrgb32(c)) {
-        SayThroughQt(Path::OtherVisual, QStringLiteral("a screen's pixels are not 24-bit TrueColor in xRGB order"));
+        SayViewsPaintThroughQt(Path::OtherVisual,
+                               QStringLiteral("a screen's pixels are not 24-bit TrueColor in xRGB order"));
         return nullptr;
     }
     Path refusal;
     if (!AttachSegment(c, nullptr, 1, 1, refusal)) {
-        SayThroughQt(refusal, SegmentRefusal(refusal, 1, 1));
+        SayViewsPaintThroughQt(refusal, SegmentRefusal(refusal, 1, 1));
         return nullptr;
     }
     SayOnce(Path::Shared, QStringLiteral("views put their pictures on the screen from memory shared with the X server"));
@@ -271,11 +263,6 @@ SharedMemorySurface::SharedMemorySurface(QWidget& window, std::unique_ptr<Connec
       m_connection(std::move(connection)),
       m_clock(MakeScreenRefreshClock(window)),
       m_pacer(*m_clock, [this] { PutChanges(); }),
-      m_pictures([this] {
-          if (m_nScale == 1)
-              AwaitLastPresent();
-          return ViewPixels();
-      }),
       m_exposures(std::make_unique<ExposureWatch>([this] { ShowAgain(); }))
 {
 }
@@ -319,8 +306,7 @@ void SharedMemorySurface::AwaitLastPresent()
     m_connection->put.DropUnasked();
 }
 
-// Memory at the window's present size, attached; false when there is none.
-bool SharedMemorySurface::HaveSegment()
+bool SharedMemorySurface::HaveViewPixels()
 {
     const int width = m_window.width();
     const int height = m_window.height();
@@ -329,8 +315,9 @@ bool SharedMemorySurface::HaveSegment()
     const int scale = WholeScale(m_window);
     if (!scale) {
         m_bLost = true;
-        SayThroughQt(Path::FractionalScale, QStringLiteral("the screen's scale %1 is no whole number")
-                                                .arg(m_window.devicePixelRatio()));
+        SayViewsPaintThroughQt(
+            Path::FractionalScale,
+            QStringLiteral("the screen's scale %1 is no whole number").arg(m_window.devicePixelRatio()));
         return false;
     }
     m_exposures->Watch(m_window.windowHandle());
@@ -342,12 +329,12 @@ bool SharedMemorySurface::HaveSegment()
         m_segment = AttachSegment(m_connection->xcb, &m_connection->put, width * scale, height * scale, refusal);
         if (!m_segment) {
             m_bLost = true;
-            SayThroughQt(refusal, SegmentRefusal(refusal, width * scale, height * scale));
+            SayViewsPaintThroughQt(refusal, SegmentRefusal(refusal, width * scale, height * scale));
             return false;
         }
         m_bShownLost = true;
         m_queued = {};
-        m_pictures.Discard();  // drawn for the old size
+        Pictures().Discard();  // drawn for the old size
     }
     m_nScale = scale;
     if (scale == 1)
@@ -357,32 +344,17 @@ bool SharedMemorySurface::HaveSegment()
     return true;
 }
 
-PixelCanvas SharedMemorySurface::Pixels()
+void SharedMemorySurface::AwaitWritable()
 {
-    if (!HaveSegment())
-        return {};
-    m_pictures.Draw();
-    m_pictures.ForgetDrawn();  // the caller may draw anything into the view
     if (m_nScale == 1)
         AwaitLastPresent();
-    return ViewPixels();
 }
 
-bool SharedMemorySurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight,
-                                            CopyRect copy)
+void SharedMemorySurface::QueuePictureRows(const PixelBox& rows)
 {
-    if (!HaveSegment())
-        return false;
-    PixelBox rows;
-    if (!m_pictures.Take(drawing, sourceWidth, sourceHeight, copy, ViewPixels(), rows))
-        return false;
-    if (!rows.IsEmpty())
-        QueueRows(rows.x, rows.y, rows.w, rows.h, true);  // compared with the screen and put
-    return true;
+    QueueRows(rows.x, rows.y, rows.w, rows.h, true);  // compared with the screen and put
 }
 
-// At scale 1 the view draws straight into the shared pixels, once the
-// server has read what it was last given of them.
 PixelCanvas SharedMemorySurface::ViewPixels()
 {
     if (m_nScale == 1)
@@ -409,7 +381,7 @@ void SharedMemorySurface::QueueRows(int x, int y, int w, int h, bool bPictureRow
         return;
     m_bQueuedPictureRows = (m_queued.IsEmpty() || m_bQueuedPictureRows) && bPictureRows;
     const PixelBox box{x, y, w, h};
-    m_queued = m_queued.IsEmpty() ? box : Union(m_queued, box);
+    m_queued = Union(m_queued, box);
     if (PaintPacer::PaintingInFrame())
         m_pacer.PresentNow();
     else
@@ -425,7 +397,7 @@ void SharedMemorySurface::PutChanges()
     if (!m_segment || m_queued.IsEmpty() || !window)
         return;
     AwaitLastPresent();
-    m_pictures.Draw();
+    Pictures().Draw();
     const PixelCanvas view = ViewPixels();
     const PixelCanvas shown = SegmentPixels();
     if (m_bShownLost)

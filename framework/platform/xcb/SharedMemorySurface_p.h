@@ -7,9 +7,8 @@
 // differ from what the window shows. On a scaled screen the view draws into
 // pixels of its own, at its own size, and each is shown as a block of the
 // screen's (the screen's scale, a whole number).
-#include "framework/windows/NativeSurface_p.h"
 #include "framework/windows/PresentPacer_p.h"
-#include "framework/windows/QueuedPicture_p.h"
+#include "framework/windows/SharedPixelsSurface_p.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +16,7 @@
 
 class QWidget;
 
-class SharedMemorySurface : public NativeSurface {
+class SharedMemorySurface : public SharedPixelsSurface {
 public:
     // A surface for window, a native window of the application, or nullptr
     // where there is none to be had (another platform than X, no shared
@@ -26,15 +25,10 @@ public:
     static std::unique_ptr<SharedMemorySurface> Create(QWidget& window);
     ~SharedMemorySurface() override;
 
-    // The view's own pixels, which hold the picture last presented.
-    PixelCanvas Pixels() override;
     // Shown at once when the screen has refreshed since the last picture
     // shown, else at its next refresh together with any picture presented
     // meanwhile.
     void Present(int x, int y, int w, int h) override;
-    // Copies that hide what the window showed are kept as operations and
-    // drawn once, when shown; others are drawn at once.
-    bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
 
     // The server refused memory at the window's size, or the screen's scale
     // is no whole number: from now on the window paints through Qt.
@@ -48,8 +42,13 @@ private:
     class ExposureWatch;
     void HaveConnection();
     void AwaitLastPresent();
-    bool HaveSegment();
-    PixelCanvas ViewPixels();
+    // Memory at the window's present size, attached.
+    bool HaveViewPixels() override;
+    // At scale 1 the view draws straight into the shared pixels, once the
+    // server has read what it was last given of them.
+    PixelCanvas ViewPixels() override;
+    void AwaitWritable() override;
+    void QueuePictureRows(const PixelBox& rows) override;
     PixelCanvas SegmentPixels() const;
     void QueueRows(int x, int y, int w, int h, bool bPictureRows);
     void PutChanges();
@@ -63,7 +62,6 @@ private:
     std::vector<std::uint32_t> m_view;  // the view's pixels above scale 1; the segment holds what is shown
     PixelBox m_queued;                  // presented and not yet shown
     bool m_bQueuedPictureRows = false;  // all of it by pictures taken, where their drawing changed
-    QueuedPicture m_pictures;           // taken, drawn into the view's pixels when shown
     std::vector<PixelBox> m_parts;      // kept for the next frame's changes
     std::unique_ptr<ExposureWatch> m_exposures;
     bool m_bShownLost = true;           // the window shows nothing of the segment

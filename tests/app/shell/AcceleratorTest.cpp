@@ -1,7 +1,7 @@
 // Every key of accelerator table 128 pressed on the main window: the file
 // commands reach the framework's handlers, the others change nothing.
 #include "AppShell.h"
-#include "framework/windows/Wnd_p.h"
+#include "framework/windows/TestSeams_p.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -103,7 +103,7 @@ protected:
                         view->m_bConnected,
                         view->m_bSampling,
                         view->m_nChannel,
-                        CWndPrivate::IsTimerRunning(*view, 1),
+                        CWndTestSeams::IsTimerRunning(*view, 1),
                         Doc()->GetTitle().str(),
                         Doc()->GetPathName().str(),
                         Frame()->GetWindowText().str(),

@@ -2,8 +2,8 @@
 // pane, its mnemonics, and the enabling rules, all driven by keys and the mouse.
 #include "AppShell.h"
 
+#include "framework/windows/TestSeams_p.h"
 #include "res/resource.h"
-#include "framework/windows/Wnd_p.h"
 
 #include <QAction>
 #include <QApplication>
@@ -193,7 +193,7 @@ TEST_F(MenuBarTest, RulesAreAskedAgainBeforeACommandRuns)
     start->setEnabled(true);
     start->trigger();
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(*view, 1));
 
     // Enabled while the menu opened, disabled by the time the user chooses it.
     view->m_bConnected = TRUE;
@@ -204,7 +204,7 @@ TEST_F(MenuBarTest, RulesAreAskedAgainBeforeACommandRuns)
     Key(Qt::Key_Return);
     EXPECT_EQ(OpenMenu(), nullptr);
     EXPECT_FALSE(view->m_bSampling);
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(*view, 1));
 
     // The same choice with the rule satisfied does run.
     view->m_bConnected = TRUE;
@@ -212,7 +212,7 @@ TEST_F(MenuBarTest, RulesAreAskedAgainBeforeACommandRuns)
     ASSERT_TRUE(HighlightItem("Start Sampling"));
     Key(Qt::Key_Return);
     EXPECT_TRUE(view->m_bSampling);
-    EXPECT_TRUE(CWndPrivate::IsTimerRunning(*view, 1));
+    EXPECT_TRUE(CWndTestSeams::IsTimerRunning(*view, 1));
     view->OnPauseSampling();
     view->m_bConnected = FALSE;
     EXPECT_TRUE(Requests().empty());

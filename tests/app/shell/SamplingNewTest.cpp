@@ -3,7 +3,7 @@
 
 #include "PortPlaceOverride.h"
 #include "SimulatorProcess.h"
-#include "framework/windows/Wnd_p.h"
+#include "framework/windows/TestSeams_p.h"
 
 #include <QMenu>
 #include <QTest>
@@ -71,7 +71,7 @@ TEST_F(SamplingNewTest, CtrlNLeavesSamplingAndTheHistoryAlone)
     EXPECT_EQ(History(), before);
     EXPECT_TRUE(View()->m_bSampling);
     EXPECT_TRUE(View()->m_bConnected);
-    EXPECT_TRUE(CWndPrivate::IsTimerRunning(*View(), 1));
+    EXPECT_TRUE(CWndTestSeams::IsTimerRunning(*View(), 1));
     EXPECT_EQ(View()->m_nChannel, 0);
     EXPECT_TRUE(WaitFor([&] { return History() != before; }, 2000)) << "sampling goes on";
     EXPECT_EQ(Requests().size(), 2u);

@@ -2,6 +2,7 @@
 // window's surface per call.
 #include "MemorySurface.h"
 
+#include "framework/gdi/TestSeams_p.h"
 #include "framework/windows/Wnd.h"
 
 #include <QWidget>
@@ -97,7 +98,7 @@ public:
     {
         CPaintDC dc(this);
         m_bBlitResult = dc.BitBlt(0, 0, 16, 12, &m_source.dc, 0, 0, SRCCOPY);
-        m_transfersPerPaint.push_back(dc.GetWindowTransferCount());
+        m_transfersPerPaint.push_back(CDCTestSeams::WindowTransferCount(dc));
     }
 
     PatternSurface m_source;
@@ -138,7 +139,7 @@ TEST(WindowBlit, OutsideAPaintTheWindowSurfaceTakesNothing)
     CBlitWnd wnd;
     CPaintDC dc(&wnd);
     EXPECT_FALSE(dc.BitBlt(0, 0, 16, 12, &wnd.m_source.dc, 0, 0, SRCCOPY));
-    EXPECT_EQ(dc.GetWindowTransferCount(), 0);
+    EXPECT_EQ(CDCTestSeams::WindowTransferCount(dc), 0);
     CPaintDC noWindow(nullptr);
     EXPECT_FALSE(noWindow.BitBlt(0, 0, 16, 12, &wnd.m_source.dc, 0, 0, SRCCOPY));
 }

@@ -4,6 +4,7 @@
 #include "TestShell.h"
 
 #include "framework/windows/CursorWatch_p.h"
+#include "framework/windows/TestSeams_p.h"
 
 #include <QCursor>
 #include <QEnterEvent>
@@ -32,7 +33,7 @@ class CursorOverWindows : public testing::Test {
 protected:
     void SetUp() override
     {
-        CursorWatch::AskForTesting({});  // what an earlier test's window reported is moot
+        AfxSetCursorAskForTesting({});  // what an earlier test's window reported is moot
         ASSERT_TRUE(wnd.Create(nullptr, "cursor", WS_OVERLAPPEDWINDOW, CRect(300, 300, 500, 450), nullptr, 0));
         wnd.ShowWindow(SW_SHOW);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetPeer()));
@@ -86,14 +87,14 @@ protected:
     void TearDown() override
     {
         CursorWatch::HearMotionsFrom({});
-        CursorWatch::AskForTesting({});
+        AfxSetCursorAskForTesting({});
     }
 
     // Forgets what was known and counts from 0.
     void AskAnew()
     {
         asks = 0;
-        CursorWatch::AskForTesting(
+        AfxSetCursorAskForTesting(
             [this] {
                 ++asks;
                 return POINT{at.x(), at.y()};

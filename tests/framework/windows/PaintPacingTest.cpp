@@ -4,6 +4,7 @@
 #include "framework/docview/View.h"
 #include "framework/windows/FrameClock_p.h"
 #include "framework/windows/PaintPacer_p.h"
+#include "framework/windows/TestSeams_p.h"
 
 #include <QApplication>
 #include <QTest>

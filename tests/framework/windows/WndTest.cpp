@@ -1,7 +1,6 @@
 // Windows on their Qt peers: timers, invalidation, destruction, placement and styles.
 #include "TestShell.h"
-#include "framework/windows/CursorWatch_p.h"
-#include "framework/windows/Wnd_p.h"
+#include "framework/windows/TestSeams_p.h"
 
 #include <QElapsedTimer>
 #include <QEnterEvent>
@@ -77,7 +76,7 @@ TEST(WindowTimer, DeliversItsIdAndIsHeldToTheMinimumPeriod)
     CTimerWnd wnd;
     MakeTopLevel(wnd);
     EXPECT_EQ(wnd.SetTimer(7, 1, nullptr), 7u);
-    EXPECT_EQ(CWndPrivate::TimerInterval(wnd, 7), int(kMinimumTimerPeriodMs));
+    EXPECT_EQ(CWndTestSeams::TimerInterval(wnd, 7), int(kMinimumTimerPeriodMs));
     const int ticks = TicksWithin(wnd, 300);
     EXPECT_GE(ticks, 1);
     EXPECT_LE(ticks, 31);  // never faster than one tick per 10 ms
@@ -92,7 +91,7 @@ TEST(WindowTimer, PeriodsAtOrAboveTheMinimumAreKept)
     MakeTopLevel(wnd);
     for (auto [asked, used] : cases) {
         wnd.SetTimer(1, asked, nullptr);
-        EXPECT_EQ(CWndPrivate::TimerInterval(wnd, 1), used) << "asked " << asked;
+        EXPECT_EQ(CWndTestSeams::TimerInterval(wnd, 1), used) << "asked " << asked;
     }
 }
 
@@ -102,11 +101,11 @@ TEST(WindowTimer, SameIdReplacesTheTimerAndKillStopsIt)
     MakeTopLevel(wnd);
     wnd.SetTimer(1, 1, nullptr);
     wnd.SetTimer(1, 100, nullptr);  // one timer, now slower
-    EXPECT_EQ(CWndPrivate::TimerInterval(wnd, 1), 100);
+    EXPECT_EQ(CWndTestSeams::TimerInterval(wnd, 1), 100);
     EXPECT_LE(TicksWithin(wnd, 300), 4);
 
     EXPECT_TRUE(wnd.KillTimer(1));
-    EXPECT_FALSE(CWndPrivate::IsTimerRunning(wnd, 1));
+    EXPECT_FALSE(CWndTestSeams::IsTimerRunning(wnd, 1));
     EXPECT_EQ(TicksWithin(wnd, 150), 0);
     EXPECT_FALSE(wnd.KillTimer(1));
     EXPECT_FALSE(wnd.KillTimer(42));
@@ -132,7 +131,7 @@ TEST(Invalidation, NeverErasesAndRepaintsCoalesce)
     const int before = view.draws;
     for (int i = 0; i < 5; ++i)
         view.InvalidateRect(nullptr, FALSE);
-    EXPECT_FALSE(CWndPrivate::LastInvalidateErase(view));
+    EXPECT_FALSE(CWndTestSeams::LastInvalidateErase(view));
     EXPECT_TRUE(testshell::WaitFor([&] { return view.draws > before; }, 1000));
     QTest::qWait(30);
     EXPECT_EQ(view.draws, before + 1);

@@ -19,8 +19,9 @@ void SayOnce(Path path, const QString& why)
     qCInfo(lcSurface, "%s", qPrintable(why));
 }
 
+// Why the views paint through Qt and not on the platform's own surface.
 template <class Path>
-void SayThroughQt(Path path, const QString& why)
+void SayViewsPaintThroughQt(Path path, const QString& why)
 {
     SayOnce(path, QStringLiteral("views paint through Qt: ") + why);
 }
