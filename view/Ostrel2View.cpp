@@ -7,7 +7,9 @@
 
 namespace {
 constexpr UINT_PTR kSamplingTimer = 1;
-constexpr UINT kSamplingPeriodMs = 1;
+// As fast as the timer goes: the window holds any period to its 10 ms
+// minimum, so sampling runs at 100 ticks a second.
+constexpr UINT kAsFastAsTheTimerGoesMs = 1;
 }  // namespace
 
 IMPLEMENT_DYNCREATE(COstrel2View, CView)
@@ -107,7 +109,7 @@ void COstrel2View::OnStartSampling()
     if (m_bSampling)
         return;
     m_bSampling = TRUE;
-    SetTimer(kSamplingTimer, kSamplingPeriodMs, nullptr);
+    SetTimer(kSamplingTimer, kAsFastAsTheTimerGoesMs, nullptr);
 }
 
 void COstrel2View::OnPauseSampling()

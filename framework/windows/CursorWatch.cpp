@@ -50,7 +50,7 @@ bool OverOurWindows(QPoint p)
 // while the compositor may tell nothing until the pointer moves.
 class WindowReports {
 public:
-    void Report(QWindow* window, QPoint p)
+    void Note(QWindow* window, QPoint p)
     {
         std::erase_if(m_reports, [window](const auto& r) { return !r.first || r.first == window; });
         m_reports.insert(m_reports.begin(), {QPointer<QWindow>(window), p});
@@ -92,10 +92,10 @@ public:
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-            Report(window, static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            NotePointerAt(window, static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
             break;
         case QEvent::Enter:
-            Report(window, static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
+            NotePointerAt(window, static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
             break;
         case QEvent::Leave:
             Forget();
@@ -106,12 +106,12 @@ public:
         return false;
     }
 
-    void Report(QWindow* window, QPoint p)
+    void NotePointerAt(QWindow* window, QPoint p)
     {
         last = p;
         overOurWindow = true;
         if (windowsKnowNoPlace)
-            byWindow.Report(window, p);
+            byWindow.Note(window, p);
     }
 
     // The pointer is elsewhere now, or is to be asked for anew.
