@@ -3,7 +3,7 @@
 #include "framework/core/Resources.h"
 #include "framework/dialogs/DialogBuilder_p.h"
 #include "framework/dialogs/DialogModal_p.h"
-#include "framework/dialogs/MessageBox.h"
+#include "framework/dialogs/ModalRequest_p.h"
 #include "framework/windows/WndPeer_p.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "framework/dialogs/FileDialog.h"
 
 #include "framework/core/Resources.h"
-#include "framework/dialogs/MessageBox.h"
+#include "framework/dialogs/ModalRequest_p.h"
 #include "framework/windows/Wnd.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "framework/dialogs/MessageBox.h"
+#include "framework/dialogs/TestSeams_p.h"
 
 #include "framework/core/AppName.h"
 #include "framework/core/Resources.h"

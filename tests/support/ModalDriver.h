@@ -2,6 +2,7 @@
 // Runs every modal dialog and message box for real and acts on it, once it is
 // up, with the next script in line: tests press real keys on the real window.
 #include "framework/dialogs/MessageBox.h"
+#include "framework/dialogs/TestSeams_p.h"
 
 #include <QtTest/QTest>
 

@@ -7,6 +7,7 @@
 #include "ViewFixture.h"
 #include "dialogs/ConnectDlg.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/dialogs/TestSeams_p.h"
 
 #include <chrono>
 #include <optional>

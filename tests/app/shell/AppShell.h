@@ -8,6 +8,7 @@
 #include "app/Ostrel2App.h"
 #include "app/Ostrel2Doc.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/dialogs/TestSeams_p.h"
 #include "view/Ostrel2View.h"
 
 #include <QString>

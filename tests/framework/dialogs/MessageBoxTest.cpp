@@ -2,6 +2,7 @@
 
 #include "framework/core/Resources.h"
 #include "framework/dialogs/MessageBox.h"
+#include "framework/dialogs/TestSeams_p.h"
 
 #include <QAbstractButton>
 #include <QApplication>

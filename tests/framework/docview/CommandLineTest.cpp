@@ -3,6 +3,7 @@
 
 #include "base/TerminalReport.h"
 #include "framework/app/WinMain.h"
+#include "framework/dialogs/TestSeams_p.h"
 
 #include <QTemporaryDir>
 

@@ -3,6 +3,8 @@
 #include "FifoWatchdog.h"
 #include "TestShell.h"
 
+#include "framework/dialogs/TestSeams_p.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 

@@ -1,6 +1,8 @@
 // The frame's menu bar, status-bar prompts, mnemonics and accelerators, driven by keys.
 #include "TestShell.h"
 
+#include "framework/dialogs/TestSeams_p.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
