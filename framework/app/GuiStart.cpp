@@ -1,11 +1,7 @@
 #include "framework/app/GuiStart_p.h"
 
 #include "base/TerminalReport.h"
-#include "framework/platform/wayland/WaylandDisplay_p.h"
-#include "framework/platform/xcb/XDisplay_p.h"
-#include "framework/windows/LoggingCategories_p.h"
-
-#include <QVersionNumber>
+#include "framework/windows/PlatformRoom_p.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -69,70 +65,71 @@ std::string RequestedPlatform(int argc, char** argv)
     return EnvironmentValue("QT_QPA_PLATFORM");
 }
 
-struct WindowSystem {
-    const char* qtName;   // Qt's platform plugin
-    const char* display;  // as the user knows it
-    bool (*answers)(std::string& why);
-};
-
-// Qt 6.4.0 to 6.4.2, as a menu closes on Wayland, may destroy one frame
-// callback on two threads at once and abort; 6.4.3 mended it.
-bool QtAbortsOnWayland()
+// The platforms in the session's order: the one whose session it is first,
+// the others behind it in the order they were registered.
+std::vector<const PlatformRoom*> SessionOrder()
 {
-    const QVersionNumber running = QVersionNumber::fromString(QLatin1String(qVersion()));
-    return running >= QVersionNumber(6, 4, 0) && running < QVersionNumber(6, 4, 3);
+    std::vector<const PlatformRoom*> claiming;
+    std::vector<const PlatformRoom*> others;
+    for (const PlatformRoom& room : AfxPlatformRooms())
+        (room.claimsSession && room.claimsSession() ? claiming : others).push_back(&room);
+    claiming.insert(claiming.end(), others.begin(), others.end());
+    return claiming;
 }
 
-bool g_xwaylandForQt = false;  // X11 went first on a Wayland session for the Qt above
+// Where a platform was passed over on this Qt: it, and the one taken before it.
+const PlatformRoom* g_passedOver = nullptr;
+const PlatformRoom* g_takenFirst = nullptr;
 
-// The session's own window system first, the other behind it: a Wayland
-// session names its compositor in WAYLAND_DISPLAY.
-std::vector<WindowSystem> SessionOrder()
+// Said once, where Qt took the window on the platform put before the one
+// passed over.
+void SayWhyPassedOver()
 {
-    const WindowSystem wayland{"wayland", "Wayland display", &WaylandDisplayAnswers};
-    const WindowSystem x11{"xcb", "X11 display", &XDisplayAnswers};
-    if (!EnvironmentValue("WAYLAND_DISPLAY").empty())
-        return {wayland, x11};
-    return {x11, wayland};
-}
-
-// Said once, under the surface category, where the Qt above took the window
-// through Xwayland.
-void SayWhyXwayland()
-{
-    if (!g_xwaylandForQt || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!g_passedOver || !g_passedOver->sayWhyPassedOver)
         return;
-    qCInfo(lcSurface, "the window goes through Xwayland: Qt %s may abort on Wayland as a menu closes (mended in "
-                      "Qt 6.4.3); QT_QPA_PLATFORM=wayland asks for a native window",
-           qVersion());
+    if (QGuiApplication::platformName() == QLatin1String(g_takenFirst->qtName))
+        g_passedOver->sayWhyPassedOver();
 }
 
-// Qt's platform list ("wayland;xcb") of the window systems that answer, in
-// the session's order, except that on a Qt that aborts on Wayland Xwayland
-// goes first where it answers; Qt takes the next when a plugin is missing.
-// Where none answers, one line names each and why.
+// Qt's platform list ("wayland;xcb") of the platforms whose displays answer,
+// in the session's order, except that the first goes behind the next where
+// this Qt cannot be trusted on it (Wayland on a Qt that aborts there, so
+// Xwayland goes first); Qt takes the next when a plugin is missing. Where
+// none answers, one line names each and why.
 std::string SessionPlatforms()
 {
-    std::vector<std::string> answering;
+    std::vector<const PlatformRoom*> answering;
     std::string nothing;
-    for (const WindowSystem& system : SessionOrder()) {
+    for (const PlatformRoom* room : SessionOrder()) {
         std::string why;
-        if (system.answers(why)) {
-            answering.push_back(system.qtName);
+        if (room->displayAnswers && room->displayAnswers(why)) {
+            answering.push_back(room);
             continue;
         }
-        nothing += (nothing.empty() ? "no " : " and no ") + std::string(system.display) + " (" + why + ")";
+        nothing += (nothing.empty() ? "no " : " and no ") + std::string(room->display) + " (" + why + ")";
     }
     if (answering.empty())
         CannotOpenWindows(nothing);
-    if (answering.size() > 1 && answering.front() == "wayland" && QtAbortsOnWayland()) {
+    if (answering.size() > 1 && answering.front()->passOverOnThisQt && answering.front()->passOverOnThisQt()) {
         std::swap(answering[0], answering[1]);
-        g_xwaylandForQt = true;
+        g_takenFirst = answering[0];
+        g_passedOver = answering[1];
     }
     std::string platforms;
-    for (const std::string& name : answering)
-        platforms += (platforms.empty() ? "" : ";") + name;
+    for (const PlatformRoom* room : answering)
+        platforms += (platforms.empty() ? "" : ";") + std::string(room->qtName);
     return platforms;
+}
+
+// Asked for by name, a platform whose room says its display is missing ends
+// here, in one line, before Qt starts.
+void CheckRequestedDisplay(const std::string& requested)
+{
+    const PlatformRoom* room = AfxFindPlatformRoom(requested);
+    if (!room || !room->missingWhenAsked)
+        return;
+    if (const char* line = room->missingWhenAsked())
+        CannotOpenWindows(line);
 }
 
 } // namespace
@@ -140,8 +137,7 @@ std::string SessionPlatforms()
 std::unique_ptr<QApplication> AfxStartGui(int& argc, char** argv)
 {
     const std::string requested = RequestedPlatform(argc, argv);
-    if (requested == "xcb" && EnvironmentValue("DISPLAY").empty())
-        CannotOpenWindows("DISPLAY is not set (no X11 display to show the window on)");
+    CheckRequestedDisplay(requested);
     // Asked for nothing, the program follows the session; the environment
     // is left as it was once Qt has read it.
     const bool followSession = requested.empty();
@@ -153,7 +149,7 @@ std::unique_ptr<QApplication> AfxStartGui(int& argc, char** argv)
     g_starting = false;
     if (followSession) {
         unsetenv("QT_QPA_PLATFORM");
-        SayWhyXwayland();
+        SayWhyPassedOver();
     }
     return application;
 }

@@ -1,10 +1,11 @@
 #include "framework/app/PlatformRooms_p.h"
 
-#include "framework/platform/wayland/WaylandViewSurfaces_p.h"
-#include "framework/platform/xcb/XcbViewSurfaces_p.h"
+#include "framework/platform/wayland/WaylandPlatform_p.h"
+#include "framework/platform/xcb/XcbPlatform_p.h"
 
+// In this order a session that no room claims is X11's, Wayland behind it.
 void AfxRegisterPlatformRooms()
 {
-    AfxRegisterXcbViewSurfaces();
-    AfxRegisterWaylandViewSurfaces();
+    AfxRegisterXcbPlatform();
+    AfxRegisterWaylandPlatform();
 }

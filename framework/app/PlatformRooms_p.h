@@ -1,4 +1,4 @@
 #pragma once
-// The platform rooms that make views' surfaces of their own, registered once
-// at start-up, before the first view is made.
+// The platform rooms' records (PlatformRoom_p.h), registered once at
+// start-up, before Qt starts and before the first view is made.
 void AfxRegisterPlatformRooms();

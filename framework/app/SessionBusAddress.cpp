@@ -1,5 +1,7 @@
 #include "framework/app/SessionBusAddress_p.h"
 
+#include "framework/platform/xcb/XDisplay_p.h"
+
 #include <dbus/dbus.h>
 
 #include <cstdlib>
@@ -16,10 +18,11 @@ constexpr const char* kLauncher = "dbus-launch";
 constexpr const char* kLibraryLauncherFolder = "/usr/bin";  // where Debian's libdbus looks first
 constexpr const char* kDefaultSearchPath = "/bin:/usr/bin";  // execvp's, without PATH
 
-bool IsSetAndNotEmpty(const char* name)
+// The library launches a bus on the X display: the X room says which.
+bool HaveXDisplay()
 {
-    const char* value = std::getenv(name);
-    return value && *value;
+    const char* name = XDisplayName();
+    return name && *name;
 }
 
 // The library's choice where no address is named: the user's bus socket.
@@ -62,7 +65,7 @@ void AfxSettleSessionBusAddress()
 {
     // A named address, the user's bus, or no X display to launch one for: the
     // library forks nothing, and is left to find the bus its own way.
-    if (std::getenv(kAddressVariable) || HaveUserBus() || !IsSetAndNotEmpty("DISPLAY") || HaveLauncher())
+    if (std::getenv(kAddressVariable) || HaveUserBus() || !HaveXDisplay() || HaveLauncher())
         return;
     setenv(kAddressVariable, kNoBus, 1);
     DBusError error;

@@ -2,25 +2,11 @@
 
 #include "framework/windows/LoggingCategories_p.h"
 #include "framework/windows/PainterSurface_p.h"
+#include "framework/windows/PlatformRoom_p.h"
 
 #include <QGuiApplication>
 
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace {
-
-struct Room {
-    std::string platform;
-    ViewSurfaceMaker make;
-};
-
-std::vector<Room>& Rooms()
-{
-    static std::vector<Room> rooms;
-    return rooms;
-}
 
 void SayNoRoomOnce(const QString& platform)
 {
@@ -33,23 +19,14 @@ void SayNoRoomOnce(const QString& platform)
 
 }  // namespace
 
-void AfxRegisterViewSurface(const char* platformName, ViewSurfaceMaker make)
-{
-    for (Room& room : Rooms()) {
-        if (room.platform == platformName) {
-            room.make = make;
-            return;
-        }
-    }
-    Rooms().push_back(Room{platformName, make});
-}
-
 std::unique_ptr<WindowSurface> AfxMakeViewSurface(QWidget& view)
 {
     const QString platform = qGuiApp ? QGuiApplication::platformName() : QStringLiteral("none");
-    for (const Room& room : Rooms()) {
-        if (platform == QLatin1String(room.platform.c_str()) && room.make)
-            return room.make(view);
+    const PlatformRoom* room = AfxFindPlatformRoom(platform.toStdString());
+    if (room && room->makeViewSurface) {
+        if (room->watchPointer)
+            room->watchPointer();
+        return room->makeViewSurface(view);
     }
     SayNoRoomOnce(platform);
     return std::make_unique<PainterSurface>(view);

@@ -189,6 +189,40 @@ TEST_F(ConsoleTest, WithoutAWindowSystemTheProgramSaysWhyInOneLineAndEnds)
     }
 }
 
+// The session's own window system is named first, and X11 asked for by name
+// without a display ends before Qt starts.
+TEST_F(ConsoleTest, WithoutAWindowSystemTheLineNamesTheSessionsOwnFirst)
+{
+    const std::string display = UnservedDisplay();
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+        std::vector<std::string> inOrder;
+    } cases[] = {
+        {"no session", {}, {"no X11 display (DISPLAY is not set) and no Wayland display (WAYLAND_DISPLAY is not set)"}},
+        {"an X11 session", {"DISPLAY=" + display},
+         {"no X11 display (could not connect to display " + display + ") and no Wayland display"}},
+        {"a Wayland session", {"WAYLAND_DISPLAY=ostrel2-no-compositor", "XDG_RUNTIME_DIR=" + m_scratch.path()},
+         {"no Wayland display (could not connect to ostrel2-no-compositor", " and no X11 display (DISPLAY is not set)"}},
+        {"X11 asked for without DISPLAY", {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=ostrel2-no-compositor"},
+         {"DISPLAY is not set (no X11 display to show the window on)"}},
+    };
+    for (const auto& run : cases) {
+        const Outcome outcome = Run({}, run.environment);
+        EXPECT_EQ(outcome.status, 1) << run.what << ":\n" << outcome.output;
+        const std::vector<std::string> lines = LinesOf(outcome.output);
+        ASSERT_EQ(lines.size(), 1u) << run.what << ":\n" << outcome.output;
+        const std::string prefix = "ostrel2: cannot open a window: ";
+        EXPECT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+        std::size_t at = prefix.size();
+        for (const std::string& part : run.inOrder) {
+            const std::size_t found = lines[0].find(part, at);
+            ASSERT_NE(found, std::string::npos) << run.what << ": " << part << " after " << at << " in " << lines[0];
+            at = found + part.size();
+        }
+    }
+}
+
 TEST_F(ConsoleTest, PortsListsANewUsersBoardAsComOneAndKeepsItWhenAnotherComes)
 {
     const std::string board = m_devices.ByIdPath("usb-Zorvik_Board_0001-if00");

@@ -40,9 +40,14 @@ std::string Trimmed(std::string text)
 
 }  // namespace
 
+const char* WaylandDisplayName()
+{
+    return std::getenv("WAYLAND_DISPLAY");
+}
+
 bool WaylandDisplayAnswers(std::string& why)
 {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const char* name = WaylandDisplayName();
     if (!name || !*name) {
         why = "WAYLAND_DISPLAY is not set";
         return false;

@@ -1,5 +1,6 @@
 #include "framework/platform/xcb/PutConnection_p.h"
 
+#include "framework/platform/xcb/XDisplay_p.h"
 #include "framework/platform/xcb/XcbConnection_p.h"
 
 #include <cstdlib>
@@ -40,7 +41,7 @@ PutConnection::PutConnection(xcb_connection_t* application)
     // Qt's window requests go out first, so that the server knows the window
     // by the time it is asked about it on the new connection.
     xcb_flush(application);
-    if (std::getenv("DISPLAY"))
+    if (XDisplayName())
         m_pending = std::async(std::launch::async, &Connect);
 }
 

@@ -4,9 +4,14 @@
 
 #include <cstdlib>
 
+const char* XDisplayName()
+{
+    return std::getenv("DISPLAY");
+}
+
 bool XDisplayAnswers(std::string& why)
 {
-    const char* name = std::getenv("DISPLAY");
+    const char* name = XDisplayName();
     if (!name || !*name) {
         why = "DISPLAY is not set";
         return false;

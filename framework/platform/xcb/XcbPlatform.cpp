@@ -1,10 +1,11 @@
-#include "framework/platform/xcb/XcbViewSurfaces_p.h"
+#include "framework/platform/xcb/XcbPlatform_p.h"
 
 #include "framework/platform/xcb/PointerMotionWatch_p.h"
 #include "framework/platform/xcb/SharedMemorySurface_p.h"
+#include "framework/platform/xcb/XDisplay_p.h"
 #include "framework/windows/CursorWatch_p.h"
 #include "framework/windows/NativeSurface_p.h"
-#include "framework/windows/ViewSurfaces_p.h"
+#include "framework/windows/PlatformRoom_p.h"
 
 #include <QPointer>
 
@@ -25,13 +26,26 @@ void HearPointerMotions()
 
 std::unique_ptr<WindowSurface> MakeViewSurface(QWidget& view)
 {
-    HearPointerMotions();
     return FallingBackSurface::Make(view, SharedMemorySurface::Create(view));
+}
+
+// Said before Qt starts, in place of the abort of Qt's plugin without a display.
+const char* MissingWhenAsked()
+{
+    const char* name = XDisplayName();
+    return name && *name ? nullptr : "DISPLAY is not set (no X11 display to show the window on)";
 }
 
 }  // namespace
 
-void AfxRegisterXcbViewSurfaces()
+void AfxRegisterXcbPlatform()
 {
-    AfxRegisterViewSurface("xcb", &MakeViewSurface);
+    PlatformRoom room;
+    room.qtName = "xcb";
+    room.display = "X11 display";
+    room.displayAnswers = &XDisplayAnswers;
+    room.missingWhenAsked = &MissingWhenAsked;
+    room.makeViewSurface = &MakeViewSurface;
+    room.watchPointer = &HearPointerMotions;
+    AfxRegisterPlatformRoom(room);
 }
