@@ -1,0 +1,223 @@
+#include "MutterDesktop.h"
+
+#include "GraphPicture.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kReplyTimeoutMs = 10000;
+constexpr int kCaptureTimeoutMs = 5000;
+constexpr WindowId kScreen = 1;
+constexpr int kStepMs = 100;
+// Where the pointer waits while a picture is taken: the screen's lower right.
+constexpr int kParkX = CMutterServer::kWidth - 2;
+constexpr int kParkY = CMutterServer::kHeight - 2;
+// The pointer's picture lies at the hot spot's lower right; the box leaves room round it.
+constexpr int kPointerBox = 32;
+constexpr int kPointerMargin = 2;
+constexpr Rgb kPointerMask{7, 7, 7};
+
+bool WriteLine(int fd, std::string line)
+{
+    line += '\n';
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t written = ::write(fd, line.data() + done, line.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// One line from the input client, without its end; nullopt on timeout or end.
+std::optional<std::string> ReadLine(int fd, int timeoutMs)
+{
+    std::string line;
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int count = ::poll(&ready, 1, timeoutMs);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return std::nullopt;
+        char c = 0;
+        const ssize_t got = ::read(fd, &c, 1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+// Where mutter placed the program's window, told by its grid: a box from just
+// above the grid's first line, which the search for the view's corner starts
+// from. nullopt when no grid is shown.
+std::optional<WindowGeometry> GridWindow(const CScreenshot& shot)
+{
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.Pixel(x, y) == graph::kGrid) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return std::nullopt;
+    constexpr int kAbove = 2 * graph::kCell;
+    return WindowGeometry{left, std::max(0, top - kAbove), right - left + 1, bottom - top + 1 + kAbove};
+}
+
+}  // namespace
+
+CMutterDesktop::CMutterDesktop(const CMutterServer& server) : m_server(server) {}
+
+CMutterDesktop::~CMutterDesktop()
+{
+    for (int fd : {m_commands, m_replies})
+        if (fd >= 0)
+            ::close(fd);
+    m_input.Stop();
+}
+
+bool CMutterDesktop::Start(std::string& error)
+{
+    int commands[2], replies[2];
+    if (::pipe2(commands, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(replies, O_CLOEXEC) != 0) {
+        ::close(commands[0]);
+        ::close(commands[1]);
+        return false;
+    }
+    ChildLaunch launch;
+    launch.argv = {OSTREL2_MUTTER_INPUT_PATH};
+    launch.environment = {"DBUS_SESSION_BUS_ADDRESS=" + m_server.busAddress(),
+                          "XDG_RUNTIME_DIR=" + m_server.RuntimeFolder()};
+    launch.outputFile = m_server.sharedFolder() + "/input.log";
+    launch.inputFd = commands[0];
+    launch.stdoutFd = replies[1];
+    launch.uid = m_server.uid();
+    launch.gid = m_server.gid();
+    const bool started = m_input.Start(launch);
+    ::close(commands[0]);
+    ::close(replies[1]);
+    m_commands = commands[1];
+    m_replies = replies[0];
+    const std::optional<std::string> greeting = started ? ReadLine(m_replies, kReplyTimeoutMs) : std::nullopt;
+    if (!greeting || greeting->rfind("ready ", 0) != 0) {
+        error = "the input client did not start (see " + launch.outputFile + ")";
+        return false;
+    }
+    m_node = greeting->substr(6);
+    return true;
+}
+
+bool CMutterDesktop::Ask(const std::string& line) const
+{
+    if (m_commands < 0 || !WriteLine(m_commands, line))
+        return false;
+    return ReadLine(m_replies, kReplyTimeoutMs) == "ok";
+}
+
+std::vector<std::string> CMutterDesktop::ClientEnvironment() const
+{
+    return {"WAYLAND_DISPLAY=" + m_server.waylandSocket(), "DISPLAY=", "XDG_SESSION_TYPE=wayland",
+            "QT_QPA_PLATFORM=wayland"};
+}
+
+std::vector<WindowId> CMutterDesktop::FindWindows(const std::string&, bool) const
+{
+    const std::optional<CScreenshot> shot = Capture();
+    const std::optional<WindowGeometry> window = shot ? GridWindow(*shot) : std::nullopt;
+    if (window && FindPlotOrigin(*shot, *window))
+        return {kScreen};
+    return {};
+}
+
+std::vector<WindowId> CMutterDesktop::VisibleWindowsOf(pid_t) const
+{
+    return {};
+}
+
+std::optional<WindowGeometry> CMutterDesktop::Geometry(WindowId window) const
+{
+    const std::optional<CScreenshot> shot = window == kScreen ? Capture() : std::nullopt;
+    return shot ? GridWindow(*shot) : std::nullopt;
+}
+
+// mutter gives the keyboard to the newest window by itself.
+bool CMutterDesktop::Focus(WindowId) const
+{
+    return true;
+}
+
+bool CMutterDesktop::PressKeys(const std::vector<std::string>& keys) const
+{
+    std::string line = "key";
+    for (const std::string& key : keys)
+        line += " " + key;
+    return Ask(line);
+}
+
+bool CMutterDesktop::MoveMouse(int x, int y) const
+{
+    if (!Ask("move " + std::to_string(x) + " " + std::to_string(y)))
+        return false;
+    m_pointerX = x;
+    m_pointerY = y;
+    return true;
+}
+
+// One frame of the stream as packed RGB, given the header of a PPM. mutter
+// sends a frame on damage alone, and a new reader gets none of the past, so
+// the pointer steps in the screen's corner, away from the program, until one
+// comes; its box is masked.
+std::optional<CScreenshot> CMutterDesktop::Capture() const
+{
+    constexpr std::size_t kSize = std::size_t{CMutterServer::kWidth} * CMutterServer::kHeight * 3;
+    int frame[2];
+    if (m_node.empty() || ::pipe2(frame, O_CLOEXEC) != 0)
+        return std::nullopt;
+    ChildLaunch launch;
+    launch.argv = {"gst-launch-1.0", "-q", "pipewiresrc", "path=" + m_node, "num-buffers=1", "!", "videoconvert",
+                   "!", "video/x-raw,format=RGB", "!", "fdsink", "fd=1"};
+    launch.environment = {"XDG_RUNTIME_DIR=" + m_server.RuntimeFolder()};
+    launch.stdoutFd = frame[1];
+    CChildProcess reader;
+    const bool started = reader.Start(launch);
+    ::close(frame[1]);
+    std::string bytes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCaptureTimeoutMs);
+    PipeEnd end = PipeEnd::TimedOut;
+    for (int step = 0; started && end == PipeEnd::TimedOut && std::chrono::steady_clock::now() < deadline; ++step) {
+        end = ReadPipe(frame[0], kStepMs, bytes, [&](const std::string& text) { return text.size() >= kSize; });
+        if (end == PipeEnd::TimedOut && bytes.empty() && !MoveMouse(kParkX - step % 2, kParkY))
+            break;
+    }
+    ::close(frame[0]);
+    reader.Stop();
+    if (bytes.size() != kSize)
+        return std::nullopt;
+    CScreenshot shot;
+    const std::string header =
+        "P6\n" + std::to_string(CMutterServer::kWidth) + " " + std::to_string(CMutterServer::kHeight) + "\n255\n";
+    if (!shot.ParsePpm(header + bytes))
+        return std::nullopt;
+    if (m_pointerX >= 0)
+        shot.Fill(m_pointerX - kPointerMargin, m_pointerY - kPointerMargin, kPointerBox, kPointerBox, kPointerMask);
+    return shot;
+}

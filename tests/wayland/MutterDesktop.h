@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Desktop.h"
+#include "MutterServer.h"
+
+#include <string>
+#include <vector>
+
+// The desktop of one headless mutter: input through one RemoteDesktop session
+// held by our input client, pictures from its ScreenCast stream of the
+// monitor (PipeWire, one frame through GStreamer). Plain mutter tells a
+// client nothing of its windows, so the desktop knows one window alone, the
+// whole screen, shown once the screen shows the program's grid; dialogs are
+// seen by what the screen shows.
+class CMutterDesktop : public CDesktop {
+public:
+    explicit CMutterDesktop(const CMutterServer& server);
+    ~CMutterDesktop() override;
+
+    // True once the input client holds its session and stream.
+    bool Start(std::string& error);
+
+    std::vector<std::string> ClientEnvironment() const override;
+    std::vector<WindowId> FindWindows(const std::string& nameRegex, bool onlyVisible = true) const override;
+    std::vector<WindowId> VisibleWindowsOf(pid_t pid) const override;
+    std::optional<WindowGeometry> Geometry(WindowId window) const override;
+    bool Focus(WindowId window) const override;
+    bool PressKeys(const std::vector<std::string>& keys) const override;
+    bool MoveMouse(int x, int y) const override;
+    std::optional<CScreenshot> Capture() const override;
+
+private:
+    bool Ask(const std::string& line) const;
+
+    const CMutterServer& m_server;
+    mutable CChildProcess m_input;
+    int m_commands = -1;  // our end of the input client's stdin
+    int m_replies = -1;   // and of its stdout
+    std::string m_node;   // the stream's PipeWire node
+    mutable int m_pointerX = -1, m_pointerY = -1;
+};

@@ -1,0 +1,104 @@
+// The program as a native client of GNOME's compositor (plain mutter,
+// headless), used from the keyboard as a user would: it connects, and once
+// sampling it keeps plotting.
+#include "GraphChecks.h"
+#include "MutterDesktop.h"
+#include "MutterServer.h"
+#include "OstrelSession.h"
+#include "PortDeviceOf.h"
+#include "SimulatorProcess.h"
+#include "TestPause.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace graph_checks;
+
+namespace {
+
+constexpr int kDialogMs = 1500;    // mutter names no windows: a dialog is given time to open or close
+constexpr int kWatchMs = 5000;     // how long the plotting is watched
+constexpr int kLookEveryMs = 500;
+
+}  // namespace
+
+class MutterSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ToolInstalled("mutter"))
+            GTEST_SKIP() << "mutter is not installed (scripts/setup installs it)";
+        ASSERT_TRUE(m_server.Start()) << m_server.error();
+        if (m_server.uid() != static_cast<uid_t>(-1)) {
+            ASSERT_TRUE(RunAsNobody(m_server.sharedFolder(), m_user)) << "cannot give mutter's user a copy of the program";
+        }
+        m_desktop = std::make_unique<CMutterDesktop>(m_server);
+        std::string error;
+        ASSERT_TRUE(m_desktop->Start(error)) << error;
+        m_app = std::make_unique<COstrelSession>(*m_desktop);
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && m_app)
+            m_app->LeaveEvidenceOfFailedTest();
+        m_app.reset();
+        m_desktop.reset();
+        m_server.Stop();
+    }
+
+    // The board's port is opened by the program as mutter's user.
+    ::testing::AssertionResult StartBoard()
+    {
+        if (!m_board.Start(m_ports.path(), {}))
+            return ::testing::AssertionFailure() << "zorvik-sim did not start (exit " << m_board.exitCode() << ")";
+        if (m_user.uid != static_cast<uid_t>(-1) &&
+            (::chmod(m_ports.path().c_str(), 0755) != 0 ||
+             ::chown(DeviceOf(m_ports.path() + "/COM1").c_str(), m_user.uid, m_user.gid) != 0))
+            return ::testing::AssertionFailure() << "cannot hand the board's port to mutter's user";
+        return ::testing::AssertionSuccess();
+    }
+
+    bool Keys(const std::vector<std::string>& keys) { return m_desktop->PressKeys(keys); }
+
+    CMutterServer m_server;
+    RunAs m_user;
+    TempFolder m_ports;
+    SimulatorProcess m_board;
+    std::unique_ptr<CMutterDesktop> m_desktop;
+    std::unique_ptr<COstrelSession> m_app;
+};
+
+TEST_F(MutterSessionTest, ConnectsAndKeepsPlottingWhileSampling)
+{
+    ASSERT_TRUE(StartBoard());
+    ASSERT_TRUE(m_app->Start(m_ports.path(), m_user));
+    const std::optional<CGraphPicture> idle = m_app->Look();
+    ASSERT_TRUE(idle);
+    const std::vector<Rgb> notConnected = idle->Pixels(kConnectionLine);
+
+    // Connect, OK in its dialog (COM1 is offered first), OK in the box that tells of success.
+    ASSERT_TRUE(Keys({"alt+c", "Return"}));
+    SleepMs(kDialogMs);
+    ASSERT_TRUE(Keys({"Return"}));
+    SleepMs(kDialogMs);
+    ASSERT_TRUE(Keys({"Return"}));
+    SleepMs(kDialogMs);
+    ASSERT_TRUE(m_app->StartSampling());
+    std::optional<CGraphPicture> previous = m_app->LookUntil(
+        [&](const CGraphPicture& p) { return PlotsChannelZeroConnected(p, notConnected); }, kTraceTimeoutMs);
+    ASSERT_TRUE(previous) << "no sine of channel 0 in the newest columns, or still \"Not Connected\"";
+
+    for (int watched = 0; watched < kWatchMs; watched += kLookEveryMs) {
+        SleepMs(kLookEveryMs);
+        std::optional<CGraphPicture> now = m_app->Look();
+        ASSERT_TRUE(now) << "no picture from mutter's screen cast";
+        EXPECT_NE(now->Pixels(kConnectionLine), notConnected) << "\"Not Connected\" shown after " << watched << " ms";
+        EXPECT_TRUE(PlotDiffers(*previous, *now)) << "the picture did not change in " << kLookEveryMs << " ms";
+        previous = std::move(now);
+    }
+
+    ASSERT_TRUE(m_app->Exit());
+    ASSERT_TRUE(m_app->process().WaitForExit(5000)) << "the program did not end within 5 s of Exit";
+    EXPECT_EQ(m_app->process().exitStatus(), 0) << m_app->Output();
+}
