@@ -1,5 +1,7 @@
 #include "GuestMachine.h"
 
+#include "FdLines.h"
+
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -27,20 +29,6 @@ std::string ReadFile(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace

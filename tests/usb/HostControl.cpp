@@ -1,5 +1,7 @@
 #include "HostControl.h"
 
+#include "FdLines.h"
+
 #include "ChildProcess.h"
 
 #include <cerrno>
@@ -9,20 +11,6 @@
 namespace {
 
 constexpr char kControlPort[] = "/dev/virtio-ports/org.ostrel2.control";
-
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "MutterDesktop.h"
 
+#include "FdLines.h"
+
 #include "GraphPicture.h"
 
 #include <algorithm>
@@ -23,42 +25,9 @@ constexpr int kPointerBox = 32;
 constexpr int kPointerMargin = 2;
 constexpr Rgb kPointerMask{7, 7, 7};
 
-bool WriteLine(int fd, std::string line)
+bool WriteLine(int fd, const std::string& line)
 {
-    line += '\n';
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t written = ::write(fd, line.data() + done, line.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// One line from the input client, without its end; nullopt on timeout or end.
-std::optional<std::string> ReadLine(int fd, int timeoutMs)
-{
-    std::string line;
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        const int count = ::poll(&ready, 1, timeoutMs);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return std::nullopt;
-        char c = 0;
-        const ssize_t got = ::read(fd, &c, 1);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got <= 0)
-            return std::nullopt;
-        if (c == '\n')
-            return line;
-        line += c;
-    }
+    return WriteAll(fd, line + '\n');
 }
 
 // Where mutter placed the program's window, told by its grid: a box from just

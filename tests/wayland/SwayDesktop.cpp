@@ -1,5 +1,7 @@
 #include "SwayDesktop.h"
 
+#include "FdLines.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,42 +56,9 @@ void CollectWindows(const QJsonObject& node, bool floating, std::vector<SwayWind
         CollectWindows(child.toObject(), true, windows);
 }
 
-bool WriteLine(int fd, std::string line)
+bool WriteLine(int fd, const std::string& line)
 {
-    line += '\n';
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t written = ::write(fd, line.data() + done, line.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// One line from the input client, without its end; nullopt on timeout or end.
-std::optional<std::string> ReadLine(int fd, int timeoutMs)
-{
-    std::string line;
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        const int count = ::poll(&ready, 1, timeoutMs);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return std::nullopt;
-        char c = 0;
-        const ssize_t got = ::read(fd, &c, 1);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got <= 0)
-            return std::nullopt;
-        if (c == '\n')
-            return line;
-        line += c;
-    }
+    return WriteAll(fd, line + '\n');
 }
 
 }  // namespace
