@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -72,8 +73,14 @@ bool CMutterDesktop::Start(std::string& error)
         ::close(commands[1]);
         return false;
     }
+    // mutter's user may not reach the build tree (a clone under a private
+    // folder), so it runs a copy of its own, as it does of the program.
+    const std::string client = m_server.sharedFolder() + "/mutter_input";
+    std::error_code copyError;
+    std::filesystem::copy_file(OSTREL2_MUTTER_INPUT_PATH, client, std::filesystem::copy_options::overwrite_existing,
+                               copyError);
     ChildLaunch launch;
-    launch.argv = {OSTREL2_MUTTER_INPUT_PATH};
+    launch.argv = {client};
     launch.environment = {"DBUS_SESSION_BUS_ADDRESS=" + m_server.busAddress(),
                           "XDG_RUNTIME_DIR=" + m_server.RuntimeFolder()};
     launch.outputFile = m_server.sharedFolder() + "/input.log";
