@@ -1,5 +1,7 @@
 #include "HostPort.h"
 
+#include "FdLines.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -33,16 +35,7 @@ void HostPort::Close()
 
 bool HostPort::Write(const std::vector<std::uint8_t>& bytes)
 {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t result = ::write(m_fd, bytes.data() + sent, bytes.size() - sent);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            return false;
-        sent += static_cast<std::size_t>(result);
-    }
-    return true;
+    return WriteAll(m_fd, bytes.data(), bytes.size());
 }
 
 std::vector<std::uint8_t> HostPort::Read(std::size_t count, std::chrono::milliseconds timeout)

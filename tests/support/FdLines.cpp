@@ -3,13 +3,25 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
-bool WriteAll(int fd, const std::string& text)
+namespace {
+
+ssize_t WriteSome(int fd, const char* bytes, std::size_t size)
 {
+    const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL);
+    return sent < 0 && errno == ENOTSOCK ? ::write(fd, bytes, size) : sent;
+}
+
+}  // namespace
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    while (done < size) {
+        const ssize_t written = WriteSome(fd, bytes + done, size - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

@@ -1,5 +1,7 @@
 #include "QmpClient.h"
 
+#include "FdLines.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,20 +19,6 @@ int MillisecondsUntil(Clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
-}
-
-bool SendAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -82,7 +70,7 @@ bool CQmpClient::Connect(const std::string& socketPath, int timeoutMs, std::stri
 
 bool CQmpClient::Execute(const std::string& command, int timeoutMs, std::string& error)
 {
-    if (!SendAll(m_fd, command + "\n")) {
+    if (!WriteAll(m_fd, command + "\n")) {
         error = "cannot send to QEMU: " + command;
         return false;
     }
