@@ -3,27 +3,9 @@
 // screen it is on, as a compositor shows them. A picture that comes within a
 // refresh of the last one shown waits (as RefreshWait says), and a newer one
 // replaces it meanwhile; none waits longer than one refresh.
-#include <chrono>
+#include "framework/windows/RefreshClock_p.h"
+
 #include <functional>
-#include <memory>
-
-class QWidget;
-
-class RefreshClock {
-public:
-    using Time = std::chrono::nanoseconds;  // since any fixed start
-    virtual ~RefreshClock() = default;
-    virtual Time Now() const = 0;
-    // One call of wake at when or soon after; a later request replaces it.
-    virtual void WakeAt(Time when, std::function<void()> wake) = 0;
-    // The wake asked for is no longer wanted.
-    virtual void CancelWake() = 0;
-    // The screen's refresh period.
-    virtual Time Period() const = 0;
-};
-
-// The steady clock and a Qt timer; the refresh of the screen a widget is on.
-std::unique_ptr<RefreshClock> MakeScreenRefreshClock(const QWidget& window);
 
 // How long a picture that comes within a refresh of the last one shown waits.
 enum class RefreshWait {

@@ -17,7 +17,7 @@
 // which lets go of that buffer, so that hearing it costs fewer wakes of Qt's
 // reader threads.
 #include "framework/platform/wayland/WaylandBuffers_p.h"
-#include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/RefreshClock_p.h"
 #include "framework/windows/SharedPixelsSurface_p.h"
 
 #include <cstdint>
