@@ -76,3 +76,9 @@ bool FallingBackSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWi
 {
     return Current().TakeQueuedPicture(drawing, sourceWidth, sourceHeight, copy);
 }
+
+void FallingBackSurface::SetPaintingInFrame(bool inFrame)
+{
+    WindowSurface::SetPaintingInFrame(inFrame);
+    Current().SetPaintingInFrame(inFrame);
+}

@@ -1,43 +1,59 @@
 #include "framework/windows/PaintPacer_p.h"
 
+#include "framework/windows/TestSeams_p.h"
+#include "framework/windows/WindowSurface_p.h"
+
 #include <QWidget>
 
 #include <utility>
 
 namespace {
-bool g_bPaintingInFrame = false;
+FrameClockMaker g_makeForTesting;
 }
 
-bool PaintPacer::PaintingInFrame()
+void AfxSetFrameClocksForTesting(FrameClockMaker make)
 {
-    return g_bPaintingInFrame;
+    g_makeForTesting = std::move(make);
 }
 
-PaintPacer::Paint::Paint(bool inFrame) : m_bWasInFrame(std::exchange(g_bPaintingInFrame, g_bPaintingInFrame || inFrame))
+// The paint keeps the surface in a frame where an outer one was, as a paint
+// inside another adds to its picture.
+PaintPacer::Paint::Paint(WindowSurface& surface, bool inFrame)
+    : m_surface(surface), m_bWasInFrame(surface.PaintingInFrame())
 {
+    m_surface.SetPaintingInFrame(m_bWasInFrame || inFrame);
 }
 
 PaintPacer::Paint::~Paint()
 {
-    g_bPaintingInFrame = m_bWasInFrame;
+    m_surface.SetPaintingInFrame(m_bWasInFrame);
 }
 
 PaintPacer::Paint PaintPacer::Painting()
 {
     m_dirty = QRegion();
-    return Paint(std::exchange(m_bFrameGiven, false));
+    return Paint(m_surface, std::exchange(m_bFrameGiven, false));
 }
 
-PaintPacer::PaintPacer(QWidget& window, std::unique_ptr<FrameClock> frames)
-    : m_window(window), m_frames(std::move(frames))
+PaintPacer::PaintPacer(QWidget& window, WindowSurface& surface)
+    : m_window(window), m_surface(surface), m_testFrames(g_makeForTesting ? g_makeForTesting(window) : nullptr)
 {
+}
+
+PaintPacer::~PaintPacer() = default;
+
+// Asked each time: a surface that falls back to Qt's painter brings that
+// painter's clock.
+FrameClock& PaintPacer::Frames()
+{
+    return m_testFrames ? *m_testFrames : m_surface.Frames();
 }
 
 void PaintPacer::Invalidate(const QRect* rect)
 {
     m_dirty += rect ? *rect : m_window.rect();
     m_bAsking = true;
-    m_frames->RequestFrame([this] { PaintInFrame(); });
+    Frames().RequestFrame([this] { PaintInFrame(); });
     m_bAsking = false;
 }
 
@@ -55,7 +71,6 @@ void PaintPacer::PaintInFrame()
         m_window.update(dirty);
         return;
     }
-    g_bPaintingInFrame = true;
+    const Paint paint(m_surface, true);
     m_window.repaint(dirty);
-    g_bPaintingInFrame = false;
 }

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-PresentPacer::PresentPacer(RefreshClock& clock, std::function<void()> present, RefreshWait wait)
-    : m_clock(clock), m_present(std::move(present)), m_wait(wait)
+PresentPacer::PresentPacer(RefreshClock& clock, std::function<void()> present)
+    : m_clock(clock), m_present(std::move(present))
 {
 }
 
-void PresentPacer::Queue()
+void PresentPacer::Queue(RefreshWait wait)
 {
     const RefreshClock::Time due = m_lastShown + m_clock.Period();
     const RefreshClock::Time now = m_clock.Now();
@@ -17,23 +17,15 @@ void PresentPacer::Queue()
         PresentInRefreshFrom(due);
         return;
     }
-    if (m_bQueued)
-        return;  // the wake asked for shows this one instead
+    const RefreshClock::Time wake = wait == RefreshWait::UntilTheRefresh ? due : now + m_clock.Period();
+    if (m_bQueued && m_wakeAt <= wake)
+        return;  // the wake asked for serves this one too
     m_bQueued = true;
-    const RefreshClock::Time wake = m_wait == RefreshWait::UntilTheRefresh ? due : now + m_clock.Period();
+    m_wakeAt = wake;
     m_clock.WakeAt(wake, [this, due] {
         if (m_bQueued)
             PresentInRefreshFrom(due);
     });
-}
-
-void PresentPacer::PresentNow()
-{
-    m_lastShown = m_clock.Now();
-    if (std::exchange(m_bQueued, false))
-        m_clock.CancelWake();
-    m_bShownOnce = true;
-    m_present();
 }
 
 // Kept to the refresh's own beat, so that a timer that wakes a little late,

@@ -1,34 +1,31 @@
 #pragma once
-// When a window's pictures go to the screen: at most once per refresh of the
-// screen it is on, as a compositor shows them. A picture that comes within a
-// refresh of the last one shown waits (as RefreshWait says), and a newer one
-// replaces it meanwhile; none waits longer than one refresh.
+// The beat of a window's refresh: what is due goes out at most once per
+// refresh of the screen it is on, as a compositor shows pictures. What comes
+// within a refresh of the last that went out waits (as RefreshWait says), and
+// whatever comes meanwhile joins it; nothing waits longer than one refresh.
 #include "framework/windows/RefreshClock_p.h"
 
 #include <functional>
 
-// How long a picture that comes within a refresh of the last one shown waits.
+// How long what comes within a refresh of the last that went out waits.
 enum class RefreshWait {
     // Until that refresh is over.
     UntilTheRefresh,
-    // Until the next picture that comes after it, or one refresh from when it
-    // came: where pictures come more often than refreshes, the picture due is
-    // shown on a wake the thread has anyway, and no timer wakes it in between.
+    // Until the next that comes after it, or one refresh from when it came:
+    // where requests come more often than refreshes, the one due goes out on
+    // a wake the thread has anyway, and no timer wakes it in between.
     UntilTheNextPicture,
 };
 
 class PresentPacer {
 public:
-    // present puts the newest picture on the screen.
-    PresentPacer(RefreshClock& clock, std::function<void()> present,
-                 RefreshWait wait = RefreshWait::UntilTheRefresh);
+    // present runs once for all that is due.
+    PresentPacer(RefreshClock& clock, std::function<void()> present);
 
-    // A new picture is ready: shown now when a refresh has passed since the
-    // last one shown, else when the pacer's wait is over.
-    void Queue();
-    // A picture painted in a frame the screen gave: the frame was the pacing,
-    // so it is shown now, in place of any waiting, and the beat taken from it.
-    void PresentNow();
+    // Something is due: present runs now when a refresh has passed since it
+    // last ran, else when wait is over, or sooner where a wait asked for
+    // before ends sooner.
+    void Queue(RefreshWait wait = RefreshWait::UntilTheRefresh);
     bool HasQueued() const { return m_bQueued; }
 
 private:
@@ -36,8 +33,8 @@ private:
 
     RefreshClock& m_clock;
     std::function<void()> m_present;
-    RefreshWait m_wait;
     RefreshClock::Time m_lastShown{};  // the start of the refresh last shown in
+    RefreshClock::Time m_wakeAt{};     // while queued
     bool m_bShownOnce = false;
     bool m_bQueued = false;
 };

@@ -282,8 +282,8 @@ TEST_F(ViewInFrame, KeepsItsClockAndNewestPictureWhileAnotherWindowCoversIt)
 {
     WindowSurface* surface = CWndPrivate::Surface(m_view);
     ASSERT_NE(surface, nullptr);
-    CompositorFrames* frames = surface->Frames();
-    ASSERT_NE(frames, nullptr);
+    ASSERT_TRUE(m_peer->testAttribute(Qt::WA_PaintOnScreen)) << "the view paints through Qt";
+    FrameClock& frames = surface->Frames();
     QWidget cover;
     cover.setFixedSize(m_frame.GetPeer()->size() + QSize(200, 200));  // floating, centred over the frame
     cover.setAutoFillBackground(true);
@@ -296,7 +296,7 @@ TEST_F(ViewInFrame, KeepsItsClockAndNewestPictureWhileAnotherWindowCoversIt)
     const auto wake = [&] { ++wakes; };
     for (int i = 0; i < 5; ++i) {
         ShowNextPicture();
-        frames->WakeAtNextFrame(wake);
+        frames.RequestFrame(wake);
         EXPECT_TRUE(QTest::qWaitFor([&] { return wakes == i + 1; }, 1000)) << "no frame while covered";
     }
     cover.hide();
@@ -309,14 +309,14 @@ TEST_F(ViewInFrame, WakesAtTheCompositorsNextFrame)
 {
     WindowSurface* surface = CWndPrivate::Surface(m_view);
     ASSERT_NE(surface, nullptr);
-    CompositorFrames* frames = surface->Frames();
-    ASSERT_NE(frames, nullptr) << "the view's surface keeps no frame callbacks";
+    ASSERT_TRUE(m_peer->testAttribute(Qt::WA_PaintOnScreen)) << "the view's surface keeps no frame callbacks";
+    FrameClock& frames = surface->Frames();
     int wakes = 0;
-    frames->WakeAtNextFrame([&] { ++wakes; });
-    frames->WakeAtNextFrame([&] { ++wakes; });
+    frames.RequestFrame([&] { ++wakes; });
+    frames.RequestFrame([&] { ++wakes; });
     EXPECT_EQ(wakes, 0) << "woken before the compositor asked for a frame";
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 2; }, 2000));
-    frames->WakeAtNextFrame([&] { ++wakes; });
+    frames.RequestFrame([&] { ++wakes; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 3; }, 2000));
     QTest::qWait(100);
     EXPECT_EQ(wakes, 3);

@@ -2,7 +2,6 @@
 
 #include "framework/platform/xcb/PutConnection_p.h"
 #include "framework/platform/xcb/XcbConnection_p.h"
-#include "framework/windows/PaintPacer_p.h"
 #include "framework/windows/SurfacePathLog_p.h"
 #include "framework/windows/WindowWatch_p.h"
 
@@ -261,8 +260,7 @@ void SharedMemorySurface::HaveConnection()
 SharedMemorySurface::SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection)
     : m_window(window),
       m_connection(std::move(connection)),
-      m_clock(MakeScreenRefreshClock(window)),
-      m_pacer(*m_clock, [this] { PutChanges(); }),
+      m_frames(MakeScreenRefreshClock(window), [this] { PutChanges(); }),
       m_exposures(std::make_unique<ExposureWatch>([this] { ShowAgain(); }))
 {
 }
@@ -382,10 +380,10 @@ void SharedMemorySurface::QueueRows(int x, int y, int w, int h, bool bPictureRow
     m_bQueuedPictureRows = (m_queued.IsEmpty() || m_bQueuedPictureRows) && bPictureRows;
     const PixelBox box{x, y, w, h};
     m_queued = Union(m_queued, box);
-    if (PaintPacer::PaintingInFrame())
-        m_pacer.PresentNow();
+    if (PaintingInFrame())
+        PutChanges();
     else
-        m_pacer.Queue();
+        m_frames.QueuePresent();
 }
 
 // Only what differs from what the window shows is put: the rows where the

@@ -2,9 +2,11 @@
 // each time the newest, none later than one refresh after it was made, and
 // the last one made is shown; slower pictures are each shown at once.
 #include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/RefreshFrames_p.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,13 +64,13 @@ struct Shown {
 // A picture made every tick for a second, then time left to pass.
 struct PaceRun {
     explicit PaceRun(const PaceCase& c, RefreshWait wait = RefreshWait::UntilTheRefresh)
-        : clock(c.refresh), pacer(clock, [this] { shown.push_back({clock.Now(), int(made.size()) - 1}); }, wait)
+        : clock(c.refresh), pacer(clock, [this] { shown.push_back({clock.Now(), int(made.size()) - 1}); })
     {
         start = clock.Now();
         for (Time t = start; t < start + 1s; t += c.tick) {
             clock.RunUntil(t, c.lateness);
             made.push_back(t);
-            pacer.Queue();
+            pacer.Queue(wait);
         }
         wakesWhileMaking = clock.Wakes();
         clock.RunUntil(start + 2s, c.lateness);
@@ -148,26 +150,30 @@ TEST_P(PacingOnPictures, ShowsOneOfEachRefreshOnThePicturesOwnWakes)
 
 INSTANTIATE_TEST_SUITE_P(Rates, PacingOnPictures, testing::ValuesIn(kRates), kCaseName);
 
-// A picture painted in a frame the screen gave is shown at once, even where
-// the beat says the refresh is not over, in place of the one waiting; the
-// next one queued waits a refresh from it.
-TEST(Pacing, APicturePaintedInAFrameIsShownAtOnceAndSetsTheBeat)
+// A frame waiting for the next tick and a picture painted outside the frames
+// go out together when the refresh ends, the frame's paint first; the next
+// frames keep to that refresh's beat, and the two asked for within one
+// refresh are both answered in the next.
+TEST(Pacing, APictureOutsideTheFramesGoesOutWithTheWaitingFrameWhenTheRefreshEnds)
 {
-    FakeRefreshClock clock(16ms);
-    std::vector<Time> shown;
-    PresentPacer pacer(clock, [&] { shown.push_back(clock.Now()); });
+    auto owned = std::make_unique<FakeRefreshClock>(16ms);
+    FakeRefreshClock& clock = *owned;
     const Time start = clock.Now();
-    pacer.Queue();  // shown at once: the first
+    std::vector<std::string> happened;
+    const auto at = [&](const char* what) {
+        happened.push_back(what + std::to_string((clock.Now() - start) / 1ms));
+    };
+    RefreshFrames frames(std::move(owned), [&] { at("put "); });
+    frames.RequestFrame([&] { at("frame "); });  // the first: given at once
     clock.RunUntil(start + 5ms);
-    pacer.Queue();  // waits for start + 16 ms
-    ASSERT_TRUE(pacer.HasQueued());
-    clock.RunUntil(start + 15ms);
-    pacer.PresentNow();
-    EXPECT_FALSE(pacer.HasQueued());
+    frames.RequestFrame([&] { at("frame "); });  // waits for a tick after start + 16 ms
+    clock.RunUntil(start + 8ms);
+    frames.QueuePresent();  // an exposure's picture: due at start + 16 ms
     clock.RunUntil(start + 20ms);
-    pacer.Queue();
-    clock.RunUntil(start + 60ms);
-    EXPECT_EQ(shown, (std::vector<Time>{start, start + 15ms, start + 31ms}));
+    frames.RequestFrame([&] { at("frame "); });  // within the refresh begun at 16 ms
+    clock.RunUntil(start + 33ms);
+    frames.RequestFrame([&] { at("frame "); });
+    EXPECT_EQ(happened, (std::vector<std::string>{"frame 0", "put 0", "frame 16", "put 16", "frame 33", "frame 33", "put 33"}));
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// A view's frames on the beat of its screen's refresh, and on the same beat
+// the pictures painted outside them (an exposure, UpdateWindow), so that what
+// the view puts on the screen goes at most once a refresh.
+#include "framework/windows/FrameClock_p.h"
+#include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/RefreshClock_p.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RefreshFrames : public FrameClock {
+public:
+    // presentWaiting puts what was presented outside the frames; it runs in
+    // each frame, after the paints the frame was asked for.
+    explicit RefreshFrames(std::unique_ptr<RefreshClock> clock, std::function<void()> presentWaiting = {});
+
+    // A frame is given at most once a refresh, never later than one refresh
+    // after it was asked for. One asked for by the sampling tick is given on
+    // the first tick in the next refresh, so that the thread wakes for ticks
+    // alone while they come faster than refreshes.
+    void RequestFrame(std::function<void()> frame) override;
+    // A picture painted outside the frames waits for the refresh to end,
+    // unless one has passed since the last frame.
+    void QueuePresent();
+
+private:
+    void Give();
+
+    std::unique_ptr<RefreshClock> m_clock;
+    PresentPacer m_pacer;
+    std::function<void()> m_presentWaiting;
+    std::vector<std::function<void()>> m_frames;
+};
