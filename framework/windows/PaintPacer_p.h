@@ -46,6 +46,6 @@ private:
     WindowSurface& m_surface;
     std::unique_ptr<FrameClock> m_testFrames;  // in place of the surface's, where tests gave one
     QRegion m_dirty;
-    bool m_bAsking = false;  // inside Invalidate's request for a frame
+    bool m_bAsking = false;      // inside Invalidate's request for a frame
     bool m_bFrameGiven = false;  // a frame given at once, for Qt's next paint
 };

@@ -25,7 +25,7 @@ public:
 
 private:
     QWidget& m_window;
-    std::unique_ptr<QPainter> m_painter;  // only during a paint
-    QImage m_pixels;                      // kept from paint to paint while the size holds
+    std::unique_ptr<QPainter> m_painter;      // only during a paint
+    QImage m_pixels;                          // kept from paint to paint while the size holds
     std::unique_ptr<RefreshFrames> m_frames;  // made when first asked for: most windows paint as Qt asks
 };

@@ -10,7 +10,7 @@ RefreshFrames::RefreshFrames(std::unique_ptr<RefreshClock> clock, std::function<
 void RefreshFrames::RequestFrame(std::function<void()> frame)
 {
     m_frames.push_back(std::move(frame));
-    m_pacer.Queue(RefreshWait::UntilTheNextPicture);
+    m_pacer.Queue(RefreshWait::UntilTheNextRequest);
 }
 
 void RefreshFrames::QueuePresent()

@@ -3,8 +3,8 @@
 // the pictures painted outside them (an exposure, UpdateWindow), so that what
 // the view puts on the screen goes at most once a refresh.
 #include "framework/windows/FrameClock_p.h"
-#include "framework/windows/PresentPacer_p.h"
 #include "framework/windows/RefreshClock_p.h"
+#include "framework/windows/RefreshPacer_p.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,7 @@ private:
     void Give();
 
     std::unique_ptr<RefreshClock> m_clock;
-    PresentPacer m_pacer;
+    RefreshPacer m_pacer;
     std::function<void()> m_presentWaiting;
     std::vector<std::function<void()>> m_frames;
 };

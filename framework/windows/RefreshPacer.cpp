@@ -1,20 +1,17 @@
-#include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/RefreshPacer_p.h"
 
 #include <utility>
 
-PresentPacer::PresentPacer(RefreshClock& clock, std::function<void()> present)
-    : m_clock(clock), m_present(std::move(present))
-{
-}
+RefreshPacer::RefreshPacer(RefreshClock& clock, std::function<void()> run) : m_clock(clock), m_run(std::move(run)) {}
 
-void PresentPacer::Queue(RefreshWait wait)
+void RefreshPacer::Queue(RefreshWait wait)
 {
-    const RefreshClock::Time due = m_lastShown + m_clock.Period();
+    const RefreshClock::Time due = m_lastRun + m_clock.Period();
     const RefreshClock::Time now = m_clock.Now();
-    if (!m_bShownOnce || now >= due) {
+    if (!m_bRunOnce || now >= due) {
         if (std::exchange(m_bQueued, false))
             m_clock.CancelWake();
-        PresentInRefreshFrom(due);
+        RunInRefreshFrom(due);
         return;
     }
     const RefreshClock::Time wake = wait == RefreshWait::UntilTheRefresh ? due : now + m_clock.Period();
@@ -24,7 +21,7 @@ void PresentPacer::Queue(RefreshWait wait)
     m_wakeAt = wake;
     m_clock.WakeAt(wake, [this, due] {
         if (m_bQueued)
-            PresentInRefreshFrom(due);
+            RunInRefreshFrom(due);
     });
 }
 
@@ -32,11 +29,11 @@ void PresentPacer::Queue(RefreshWait wait)
 // or a picture that comes just after a refresh, does not slow the frames
 // down: the refresh that began at due counts as the one shown in, unless it
 // is over.
-void PresentPacer::PresentInRefreshFrom(RefreshClock::Time due)
+void RefreshPacer::RunInRefreshFrom(RefreshClock::Time due)
 {
     const RefreshClock::Time now = m_clock.Now();
-    m_lastShown = m_bShownOnce && now < due + m_clock.Period() ? due : now;
+    m_lastRun = m_bRunOnce && now < due + m_clock.Period() ? due : now;
     m_bQueued = false;
-    m_bShownOnce = true;
-    m_present();
+    m_bRunOnce = true;
+    m_run();
 }

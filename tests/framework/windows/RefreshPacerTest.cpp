@@ -1,7 +1,7 @@
 // Pictures made faster than the screen refreshes reach it once per refresh,
 // each time the newest, none later than one refresh after it was made, and
 // the last one made is shown; slower pictures are each shown at once.
-#include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/RefreshPacer_p.h"
 #include "framework/windows/RefreshFrames_p.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ struct PaceRun {
     FakeRefreshClock clock;
     std::vector<Shown> shown;
     std::vector<Time> made;
-    PresentPacer pacer;
+    RefreshPacer pacer;
     Time start{};
     int wakesWhileMaking = 0;
 };
@@ -136,7 +136,7 @@ class PacingOnPictures : public testing::TestWithParam<PaceCase> {};
 TEST_P(PacingOnPictures, ShowsOneOfEachRefreshOnThePicturesOwnWakes)
 {
     const PaceCase& c = GetParam();
-    const PaceRun run(c, RefreshWait::UntilTheNextPicture);
+    const PaceRun run(c, RefreshWait::UntilTheNextRequest);
     const auto& shown = run.shown;
 
     run.ExpectTheRateAndEachShownWithinARefresh(c);
