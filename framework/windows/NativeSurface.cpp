@@ -80,5 +80,11 @@ bool FallingBackSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWi
 void FallingBackSurface::SetPaintingInFrame(bool inFrame)
 {
     WindowSurface::SetPaintingInFrame(inFrame);
-    Current().SetPaintingInFrame(inFrame);
+    if (m_native)
+        m_native->SetPaintingInFrame(inFrame);
+}
+
+bool FallingBackSurface::PaintingInFrame() const
+{
+    return m_native ? m_native->PaintingInFrame() : WindowSurface::PaintingInFrame();
 }

@@ -44,7 +44,9 @@ public:
     bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
     // The native surface's while it lasts, then the painter's.
     FrameClock& Frames() override { return Current().Frames(); }
+    // Told to the native surface, which paces its presents by it.
     void SetPaintingInFrame(bool inFrame) override;
+    bool PaintingInFrame() const override;
 
 private:
     WindowSurface& Current();

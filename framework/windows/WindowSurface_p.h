@@ -50,7 +50,7 @@ public:
     // for the refresh, where the surface keeps to one. The view's paint
     // pacer says so for each paint.
     virtual void SetPaintingInFrame(bool inFrame) { m_bPaintingInFrame = inFrame; }
-    bool PaintingInFrame() const { return m_bPaintingInFrame; }
+    virtual bool PaintingInFrame() const { return m_bPaintingInFrame; }
 
 private:
     bool m_bPaintingInFrame = false;
