@@ -5,9 +5,9 @@
 // which at a hundred frames a second is most of what a repaint costs.
 // Pictures go to the screen at most once per refresh of its screen, which
 // gives the view its frames too, and only the parts that differ from what the
-// window shows. On a scaled screen the view draws into
-// pixels of its own, at its own size, and each is shown as a block of the
-// screen's (the screen's scale, a whole number).
+// window shows. On a scaled screen the view draws into pixels of its own, at
+// its own size, and each is shown as a block of the screen's (the screen's
+// scale, a whole number).
 #include "framework/windows/RefreshFrames_p.h"
 #include "framework/windows/SharedPixelsSurface_p.h"
 
