@@ -7,9 +7,13 @@
 
 class FrameClock {
 public:
+    // Whether the frame was used: true when the window was painted in it,
+    // or is to be; a frame none of whose requests used it leaves its refresh
+    // to whatever comes next, where the clock keeps to a refresh.
+    using Frame = std::function<bool()>;
     virtual ~FrameClock() = default;
     // frame runs once, in the next frame: at once when a frame has passed
     // since the last one given, else when the next one begins. Every request
     // is answered; those made before then all run in the same frame.
-    virtual void RequestFrame(std::function<void()> frame) = 0;
+    virtual void RequestFrame(Frame frame) = 0;
 };

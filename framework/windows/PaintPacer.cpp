@@ -53,7 +53,7 @@ void PaintPacer::Invalidate(const QRect* rect)
 {
     m_dirty += rect ? *rect : m_window.rect();
     m_bAsking = true;
-    Frames().RequestFrame([this] { PaintInFrame(); });
+    Frames().RequestFrame([this] { return PaintInFrame(); });
     m_bAsking = false;
 }
 
@@ -61,16 +61,17 @@ void PaintPacer::Invalidate(const QRect* rect)
 // given at once is left to Qt, as an invalidation never paints within itself
 // and those that follow before Qt comes to it join the same paint, and Qt's
 // paint then belongs to that frame.
-void PaintPacer::PaintInFrame()
+bool PaintPacer::PaintInFrame()
 {
     const QRegion dirty = std::exchange(m_dirty, QRegion());
     if (dirty.isEmpty() || !m_window.isVisible())
-        return;  // painted meanwhile, or to be painted when shown
+        return false;  // painted meanwhile, or to be painted when shown
     if (m_bAsking) {
         m_bFrameGiven = true;
         m_window.update(dirty);
-        return;
+        return true;
     }
     const Paint paint(m_surface, true);
     m_window.repaint(dirty);
+    return true;
 }

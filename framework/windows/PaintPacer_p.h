@@ -40,7 +40,7 @@ public:
 
 private:
     FrameClock& Frames();
-    void PaintInFrame();
+    bool PaintInFrame();
 
     QWidget& m_window;
     WindowSurface& m_surface;

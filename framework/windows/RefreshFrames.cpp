@@ -2,12 +2,14 @@
 
 #include <utility>
 
-RefreshFrames::RefreshFrames(std::unique_ptr<RefreshClock> clock, std::function<void()> presentWaiting)
-    : m_clock(std::move(clock)), m_pacer(*m_clock, [this] { Give(); }), m_presentWaiting(std::move(presentWaiting))
+RefreshFrames::RefreshFrames(std::unique_ptr<RefreshClock> clock, std::function<bool()> presentWaiting)
+    : m_clock(std::move(clock)),
+      m_pacer(*m_clock, [this] { return Give(); }),
+      m_presentWaiting(std::move(presentWaiting))
 {
 }
 
-void RefreshFrames::RequestFrame(std::function<void()> frame)
+void RefreshFrames::RequestFrame(Frame frame)
 {
     m_frames.push_back(std::move(frame));
     m_pacer.Queue(RefreshWait::UntilTheNextRequest);
@@ -19,10 +21,12 @@ void RefreshFrames::QueuePresent()
 }
 
 // The frames' paints come first: what they present goes out with what waited.
-void RefreshFrames::Give()
+bool RefreshFrames::Give()
 {
+    bool bUsed = false;
     for (auto& frame : std::exchange(m_frames, {}))
-        frame();
+        bUsed = frame() || bUsed;
     if (m_presentWaiting)
-        m_presentWaiting();
+        bUsed = m_presentWaiting() || bUsed;
+    return bUsed;
 }

@@ -12,24 +12,25 @@
 
 class RefreshFrames : public FrameClock {
 public:
-    // presentWaiting puts what was presented outside the frames; it runs in
-    // each frame, after the paints the frame was asked for.
-    explicit RefreshFrames(std::unique_ptr<RefreshClock> clock, std::function<void()> presentWaiting = {});
+    // presentWaiting puts what was presented outside the frames, and says
+    // whether there was any; it runs in each frame, after the paints the
+    // frame was asked for.
+    explicit RefreshFrames(std::unique_ptr<RefreshClock> clock, std::function<bool()> presentWaiting = {});
 
     // A frame is given at most once a refresh, never later than one refresh
     // after it was asked for. One asked for by the sampling tick is given on
     // the first tick in the next refresh, so that the thread wakes for ticks
     // alone while they come faster than refreshes.
-    void RequestFrame(std::function<void()> frame) override;
+    void RequestFrame(Frame frame) override;
     // A picture painted outside the frames waits for the refresh to end,
     // unless one has passed since the last frame.
     void QueuePresent();
 
 private:
-    void Give();
+    bool Give();
 
     std::unique_ptr<RefreshClock> m_clock;
     RefreshPacer m_pacer;
-    std::function<void()> m_presentWaiting;
-    std::vector<std::function<void()>> m_frames;
+    std::function<bool()> m_presentWaiting;
+    std::vector<Frame> m_frames;
 };

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-RefreshPacer::RefreshPacer(RefreshClock& clock, std::function<void()> run) : m_clock(clock), m_run(std::move(run)) {}
+RefreshPacer::RefreshPacer(RefreshClock& clock, std::function<bool()> run) : m_clock(clock), m_run(std::move(run)) {}
 
 void RefreshPacer::Queue(RefreshWait wait)
 {
@@ -32,8 +32,11 @@ void RefreshPacer::Queue(RefreshWait wait)
 void RefreshPacer::RunInRefreshFrom(RefreshClock::Time due)
 {
     const RefreshClock::Time now = m_clock.Now();
-    m_lastRun = m_bRunOnce && now < due + m_clock.Period() ? due : now;
+    const RefreshClock::Time lastRun = std::exchange(m_lastRun, m_bRunOnce && now < due + m_clock.Period() ? due : now);
+    const bool bRunOnce = std::exchange(m_bRunOnce, true);
     m_bQueued = false;
-    m_bRunOnce = true;
-    m_run();
+    if (!m_run()) {
+        m_lastRun = lastRun;
+        m_bRunOnce = bRunOnce;
+    }
 }

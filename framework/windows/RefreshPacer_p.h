@@ -20,8 +20,9 @@ enum class RefreshWait {
 
 class RefreshPacer {
 public:
-    // run does, in one call, all that is due.
-    RefreshPacer(RefreshClock& clock, std::function<void()> run);
+    // run does, in one call, all that is due, and says whether anything
+    // was; a refresh in which nothing was is not counted.
+    RefreshPacer(RefreshClock& clock, std::function<bool()> run);
 
     // Something is due: run is called now when a refresh has passed since it
     // last ran, else when wait is over, or sooner where a wait asked for
@@ -33,7 +34,7 @@ private:
     void RunInRefreshFrom(RefreshClock::Time due);
 
     RefreshClock& m_clock;
-    std::function<void()> m_run;
+    std::function<bool()> m_run;
     RefreshClock::Time m_lastRun{};  // the start of the refresh it last ran in
     RefreshClock::Time m_wakeAt{};   // while queued
     bool m_bRunOnce = false;

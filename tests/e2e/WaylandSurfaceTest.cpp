@@ -293,7 +293,10 @@ TEST_F(ViewInFrame, KeepsItsClockAndNewestPictureWhileAnotherWindowCoversIt)
     QTest::qWait(300);
 
     int wakes = 0;
-    const auto wake = [&] { ++wakes; };
+    const auto wake = [&] {
+        ++wakes;
+        return true;
+    };
     for (int i = 0; i < 5; ++i) {
         ShowNextPicture();
         frames.RequestFrame(wake);
@@ -312,11 +315,15 @@ TEST_F(ViewInFrame, WakesAtTheCompositorsNextFrame)
     ASSERT_TRUE(m_peer->testAttribute(Qt::WA_PaintOnScreen)) << "the view's surface keeps no frame callbacks";
     FrameClock& frames = surface->Frames();
     int wakes = 0;
-    frames.RequestFrame([&] { ++wakes; });
-    frames.RequestFrame([&] { ++wakes; });
+    const auto wake = [&] {
+        ++wakes;
+        return true;
+    };
+    frames.RequestFrame(wake);
+    frames.RequestFrame(wake);
     EXPECT_EQ(wakes, 0) << "woken before the compositor asked for a frame";
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 2; }, 2000));
-    frames.RequestFrame([&] { ++wakes; });
+    frames.RequestFrame(wake);
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 3; }, 2000));
     QTest::qWait(100);
     EXPECT_EQ(wakes, 3);

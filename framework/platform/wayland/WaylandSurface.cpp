@@ -420,7 +420,7 @@ void WaylandSurface::GiveFrame()
     CommitWhenDue();
 }
 
-void WaylandSurface::RequestFrame(std::function<void()> frame)
+void WaylandSurface::RequestFrame(Frame frame)
 {
     if (m_bLost || !m_surface) {
         frame();

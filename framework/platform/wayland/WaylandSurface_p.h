@@ -53,7 +53,7 @@ public:
     // and awaited, a frame is asked for alone; without a surface to ask on
     // (none made yet, hidden, lost) the frame is given at once.
     FrameClock& Frames() override { return *this; }
-    void RequestFrame(std::function<void()> frame) override;
+    void RequestFrame(Frame frame) override;
 
 private:
     WaylandSurface(QWidget& view, std::unique_ptr<WaylandGlobals> globals);
@@ -97,6 +97,6 @@ private:
     bool m_bShown = false;      // the frame was exposed since it was last hidden
     bool m_bThrottled = false;  // the last frame came from the timer
     RefreshClock::Time m_heldSince{-1};  // since when every buffer is held, while shown
-    std::vector<std::function<void()>> m_frameRequests;  // answered in the next frame
+    std::vector<Frame> m_frameRequests;  // answered in the next frame
     bool m_bLost = false;
 };

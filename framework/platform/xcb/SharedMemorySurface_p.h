@@ -54,7 +54,7 @@ private:
     void QueuePictureRows(const PixelBox& rows) override;
     PixelCanvas SegmentPixels() const;
     void QueueRows(int x, int y, int w, int h, bool bPictureRows);
-    void PutChanges();
+    bool PutChanges();
     void ShowAgain();
 
     QWidget& m_window;

@@ -38,7 +38,7 @@ struct FrameSource {
 class FakeFrameClock : public FrameClock {
 public:
     explicit FakeFrameClock(FrameSource& source) : m_source(source) {}
-    void RequestFrame(std::function<void()> frame) override
+    void RequestFrame(Frame frame) override
     {
         ++m_source.requests;
         if (m_source.atOnce)

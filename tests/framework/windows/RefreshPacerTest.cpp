@@ -1,8 +1,8 @@
 // Pictures made faster than the screen refreshes reach it once per refresh,
 // each time the newest, none later than one refresh after it was made, and
 // the last one made is shown; slower pictures are each shown at once.
-#include "framework/windows/RefreshPacer_p.h"
 #include "framework/windows/RefreshFrames_p.h"
+#include "framework/windows/RefreshPacer_p.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,10 @@ struct Shown {
 // A picture made every tick for a second, then time left to pass.
 struct PaceRun {
     explicit PaceRun(const PaceCase& c, RefreshWait wait = RefreshWait::UntilTheRefresh)
-        : clock(c.refresh), pacer(clock, [this] { shown.push_back({clock.Now(), int(made.size()) - 1}); })
+        : clock(c.refresh), pacer(clock, [this] {
+              shown.push_back({clock.Now(), int(made.size()) - 1});
+              return true;
+          })
     {
         start = clock.Now();
         for (Time t = start; t < start + 1s; t += c.tick) {
@@ -150,30 +153,70 @@ TEST_P(PacingOnPictures, ShowsOneOfEachRefreshOnThePicturesOwnWakes)
 
 INSTANTIATE_TEST_SUITE_P(Rates, PacingOnPictures, testing::ValuesIn(kRates), kCaseName);
 
+// A view's frames on a refresh of 16 ms, and what happens in them.
+struct FramesRun {
+    std::unique_ptr<FakeRefreshClock> owned = std::make_unique<FakeRefreshClock>(16ms);
+    FakeRefreshClock& clock = *owned;
+    const Time start = clock.Now();
+    std::vector<std::string> happened;  // what, and when in ms from the start
+    bool bWaiting = false;              // a picture presented outside the frames
+    RefreshFrames frames{std::move(owned), [this] { return Put(); }};
+
+    void Note(const char* what) { happened.push_back(what + std::to_string((clock.Now() - start) / 1ms)); }
+    // A frame that paints the window, or finds nothing to paint.
+    FrameClock::Frame Frame(bool paints)
+    {
+        return [this, paints] {
+            Note(paints ? "frame " : "unused frame ");
+            return paints;
+        };
+    }
+    void Present()
+    {
+        bWaiting = true;
+        frames.QueuePresent();
+    }
+    bool Put()
+    {
+        if (!std::exchange(bWaiting, false))
+            return false;
+        Note("put ");
+        return true;
+    }
+    void RunUntil(Time t) { clock.RunUntil(start + t); }
+};
+
 // A frame waiting for the next tick and a picture painted outside the frames
 // go out together when the refresh ends, the frame's paint first; the next
 // frames keep to that refresh's beat, and the two asked for within one
 // refresh are both answered in the next.
 TEST(Pacing, APictureOutsideTheFramesGoesOutWithTheWaitingFrameWhenTheRefreshEnds)
 {
-    auto owned = std::make_unique<FakeRefreshClock>(16ms);
-    FakeRefreshClock& clock = *owned;
-    const Time start = clock.Now();
-    std::vector<std::string> happened;
-    const auto at = [&](const char* what) {
-        happened.push_back(what + std::to_string((clock.Now() - start) / 1ms));
-    };
-    RefreshFrames frames(std::move(owned), [&] { at("put "); });
-    frames.RequestFrame([&] { at("frame "); });  // the first: given at once
-    clock.RunUntil(start + 5ms);
-    frames.RequestFrame([&] { at("frame "); });  // waits for a tick after start + 16 ms
-    clock.RunUntil(start + 8ms);
-    frames.QueuePresent();  // an exposure's picture: due at start + 16 ms
-    clock.RunUntil(start + 20ms);
-    frames.RequestFrame([&] { at("frame "); });  // within the refresh begun at 16 ms
-    clock.RunUntil(start + 33ms);
-    frames.RequestFrame([&] { at("frame "); });
-    EXPECT_EQ(happened, (std::vector<std::string>{"frame 0", "put 0", "frame 16", "put 16", "frame 33", "frame 33", "put 33"}));
+    FramesRun run;
+    run.frames.RequestFrame(run.Frame(true));  // the first: given at once
+    run.RunUntil(5ms);
+    run.frames.RequestFrame(run.Frame(true));  // waits for a tick after 16 ms
+    run.RunUntil(8ms);
+    run.Present();  // an exposure's picture: due at 16 ms
+    run.RunUntil(20ms);
+    run.frames.RequestFrame(run.Frame(true));  // within the refresh begun at 16 ms
+    run.RunUntil(33ms);
+    run.frames.RequestFrame(run.Frame(true));
+    EXPECT_EQ(run.happened, (std::vector<std::string>{"frame 0", "frame 16", "put 16", "frame 33", "frame 33"}));
+}
+
+// A frame that finds nothing to paint (the window not shown yet, as at
+// start-up) takes no refresh: the first picture after it goes out at once.
+TEST(Pacing, AFrameThatPaintedNothingLeavesItsRefreshToTheNextPicture)
+{
+    FramesRun run;
+    run.frames.RequestFrame(run.Frame(false));  // given at once, to a window not yet shown
+    run.RunUntil(5ms);
+    run.Present();  // the window's first picture, when it is shown
+    run.RunUntil(10ms);
+    run.frames.RequestFrame(run.Frame(true));  // within the refresh begun at 5 ms
+    run.RunUntil(40ms);
+    EXPECT_EQ(run.happened, (std::vector<std::string>{"unused frame 0", "put 5", "frame 26"}));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ constexpr std::uint32_t kBackground = 0xFF102030u;
 
 // Frames given as soon as they are asked for.
 struct FramesAtOnce : FrameClock {
-    void RequestFrame(std::function<void()> frame) override { frame(); }
+    void RequestFrame(Frame frame) override { frame(); }
 };
 
 // A surface whose pixels are a plain array, which records what it is asked.
