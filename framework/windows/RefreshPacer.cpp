@@ -28,7 +28,7 @@ void RefreshPacer::Queue(RefreshWait wait)
 // Kept to the refresh's own beat, so that a timer that wakes a little late,
 // or a picture that comes just after a refresh, does not slow the frames
 // down: the refresh that began at due counts as the one shown in, unless it
-// is over.
+// is over. A run that did nothing leaves the beat as it was.
 void RefreshPacer::RunInRefreshFrom(RefreshClock::Time due)
 {
     const RefreshClock::Time now = m_clock.Now();
