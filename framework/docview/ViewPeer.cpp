@@ -5,7 +5,7 @@
 ViewPeer::ViewPeer(CWnd* pOwner, QWidget* parent)
     : WndPeer(pOwner, parent),
       m_pSurface(AfxMakeViewSurface(*this)),
-      m_paintPacer(*this, MakeViewFrameClock(*this, [this] { return m_pSurface->Frames(); }))
+      m_paintPacer(*this, *m_pSurface)
 {
     SetOwnerPaints(true);
     // The view paints every pixel itself: no background fill, no erase.

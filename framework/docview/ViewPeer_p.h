@@ -2,7 +2,7 @@
 // The Qt widget behind a view. Its pictures go where the platform puts them:
 // on a native window of its own from pixels shared with the display server
 // where the platform room has such a surface, else through Qt like other peers.
-// Its paints come at most once a frame of its screen.
+// Its paints come at most once a frame of its surface's clock.
 #include "framework/windows/PaintPacer_p.h"
 #include "framework/windows/WndPeer_p.h"
 
@@ -14,7 +14,7 @@ public:
     ~ViewPeer() override;
 
     WindowSurface& Surface() override;
-    // The view's paint comes in the next frame of its screen.
+    // The view's paint comes in the next frame of its surface.
     void Invalidate(const QRect* rect) override;
 
 protected:

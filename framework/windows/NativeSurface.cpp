@@ -76,3 +76,15 @@ bool FallingBackSurface::TakeQueuedPicture(DeferredCanvas& drawing, int sourceWi
 {
     return Current().TakeQueuedPicture(drawing, sourceWidth, sourceHeight, copy);
 }
+
+void FallingBackSurface::SetPaintingInFrame(bool inFrame)
+{
+    WindowSurface::SetPaintingInFrame(inFrame);
+    if (m_native)
+        m_native->SetPaintingInFrame(inFrame);
+}
+
+bool FallingBackSurface::PaintingInFrame() const
+{
+    return m_native ? m_native->PaintingInFrame() : WindowSurface::PaintingInFrame();
+}

@@ -42,7 +42,11 @@ public:
     void Present(int x, int y, int w, int h) override;
     void EndPaint() override;
     bool TakeQueuedPicture(DeferredCanvas& drawing, int sourceWidth, int sourceHeight, CopyRect copy) override;
-    CompositorFrames* Frames() override { return m_native ? m_native->Frames() : nullptr; }
+    // The native surface's while it lasts, then the painter's.
+    FrameClock& Frames() override { return Current().Frames(); }
+    // Told to the native surface, which paces its presents by it.
+    void SetPaintingInFrame(bool inFrame) override;
+    bool PaintingInFrame() const override;
 
 private:
     WindowSurface& Current();

@@ -1,43 +1,59 @@
 #include "framework/windows/PaintPacer_p.h"
 
+#include "framework/windows/TestSeams_p.h"
+#include "framework/windows/WindowSurface_p.h"
+
 #include <QWidget>
 
 #include <utility>
 
 namespace {
-bool g_bPaintingInFrame = false;
+FrameClockMaker g_makeForTesting;
 }
 
-bool PaintPacer::PaintingInFrame()
+void AfxSetFrameClocksForTesting(FrameClockMaker make)
 {
-    return g_bPaintingInFrame;
+    g_makeForTesting = std::move(make);
 }
 
-PaintPacer::Paint::Paint(bool inFrame) : m_bWasInFrame(std::exchange(g_bPaintingInFrame, g_bPaintingInFrame || inFrame))
+// The paint keeps the surface in a frame where an outer one was, as a paint
+// inside another adds to its picture.
+PaintPacer::Paint::Paint(WindowSurface& surface, bool inFrame)
+    : m_surface(surface), m_bWasInFrame(surface.PaintingInFrame())
 {
+    m_surface.SetPaintingInFrame(m_bWasInFrame || inFrame);
 }
 
 PaintPacer::Paint::~Paint()
 {
-    g_bPaintingInFrame = m_bWasInFrame;
+    m_surface.SetPaintingInFrame(m_bWasInFrame);
 }
 
 PaintPacer::Paint PaintPacer::Painting()
 {
     m_dirty = QRegion();
-    return Paint(std::exchange(m_bFrameGiven, false));
+    return Paint(m_surface, std::exchange(m_bFrameGiven, false));
 }
 
-PaintPacer::PaintPacer(QWidget& window, std::unique_ptr<FrameClock> frames)
-    : m_window(window), m_frames(std::move(frames))
+PaintPacer::PaintPacer(QWidget& window, WindowSurface& surface)
+    : m_window(window), m_surface(surface), m_testFrames(g_makeForTesting ? g_makeForTesting(window) : nullptr)
 {
+}
+
+PaintPacer::~PaintPacer() = default;
+
+// Asked each time: a surface that falls back to Qt's painter brings that
+// painter's clock.
+FrameClock& PaintPacer::Frames()
+{
+    return m_testFrames ? *m_testFrames : m_surface.Frames();
 }
 
 void PaintPacer::Invalidate(const QRect* rect)
 {
     m_dirty += rect ? *rect : m_window.rect();
     m_bAsking = true;
-    m_frames->RequestFrame([this] { PaintInFrame(); });
+    Frames().RequestFrame([this] { return PaintInFrame(); });
     m_bAsking = false;
 }
 
@@ -45,17 +61,17 @@ void PaintPacer::Invalidate(const QRect* rect)
 // given at once is left to Qt, as an invalidation never paints within itself
 // and those that follow before Qt comes to it join the same paint, and Qt's
 // paint then belongs to that frame.
-void PaintPacer::PaintInFrame()
+bool PaintPacer::PaintInFrame()
 {
     const QRegion dirty = std::exchange(m_dirty, QRegion());
     if (dirty.isEmpty() || !m_window.isVisible())
-        return;  // painted meanwhile, or to be painted when shown
+        return false;  // painted meanwhile, or to be painted when shown
     if (m_bAsking) {
         m_bFrameGiven = true;
         m_window.update(dirty);
-        return;
+        return true;
     }
-    g_bPaintingInFrame = true;
+    const Paint paint(m_surface, true);
     m_window.repaint(dirty);
-    g_bPaintingInFrame = false;
+    return true;
 }

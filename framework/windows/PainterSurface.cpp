@@ -1,5 +1,7 @@
 #include "framework/windows/PainterSurface_p.h"
 
+#include "framework/windows/RefreshFrames_p.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -43,4 +45,11 @@ void PainterSurface::Present(int x, int y, int w, int h)
 void PainterSurface::EndPaint()
 {
     m_painter.reset();
+}
+
+FrameClock& PainterSurface::Frames()
+{
+    if (!m_frames)
+        m_frames = std::make_unique<RefreshFrames>(MakeScreenRefreshClock(m_window));
+    return *m_frames;
 }

@@ -12,8 +12,8 @@
 class CWnd;
 class QWidget;
 
-// The windows made from now on get clocks of make's; an empty function gives
-// back the screen's.
+// The views made from now on paint in the frames of clocks of make's, in
+// place of their surfaces'; an empty function gives back the surfaces'.
 using FrameClockMaker = std::function<std::unique_ptr<FrameClock>(const QWidget&)>;
 void AfxSetFrameClocksForTesting(FrameClockMaker make);
 

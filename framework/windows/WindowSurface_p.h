@@ -24,8 +24,9 @@ public:
     // window has no size or the pixels cannot be had.
     virtual PixelCanvas Pixels() = 0;
     // Shows columns x..x+w-1 of rows y..y+h-1 of the pixels on the window: at
-    // once, or where the surface keeps to the screen's refresh, at its next
-    // refresh with whatever else was presented meanwhile.
+    // once, or where the surface keeps to the screen's refresh and the paint
+    // is in no frame, at its next refresh with whatever else was presented
+    // meanwhile.
     virtual void Present(int x, int y, int w, int h) = 0;
     virtual void EndPaint() = 0;
 
@@ -41,7 +42,16 @@ public:
         return false;
     }
 
-    // The compositor's frame callbacks for this window, where the surface
-    // commits on them; nullptr where it keeps to a timer or paints through Qt.
-    virtual CompositorFrames* Frames() { return nullptr; }
+    // The frames the window is painted in; a view has this one clock.
+    virtual FrameClock& Frames() = 0;
+
+    // Whether what is presented from now on was painted in a frame of
+    // Frames(): that frame paced it, and it goes out at once; else it waits
+    // for the refresh, where the surface keeps to one. The view's paint
+    // pacer says so for each paint.
+    virtual void SetPaintingInFrame(bool inFrame) { m_bPaintingInFrame = inFrame; }
+    virtual bool PaintingInFrame() const { return m_bPaintingInFrame; }
+
+private:
+    bool m_bPaintingInFrame = false;
 };

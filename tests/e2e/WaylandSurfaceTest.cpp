@@ -282,8 +282,8 @@ TEST_F(ViewInFrame, KeepsItsClockAndNewestPictureWhileAnotherWindowCoversIt)
 {
     WindowSurface* surface = CWndPrivate::Surface(m_view);
     ASSERT_NE(surface, nullptr);
-    CompositorFrames* frames = surface->Frames();
-    ASSERT_NE(frames, nullptr);
+    ASSERT_TRUE(m_peer->testAttribute(Qt::WA_PaintOnScreen)) << "the view paints through Qt";
+    FrameClock& frames = surface->Frames();
     QWidget cover;
     cover.setFixedSize(m_frame.GetPeer()->size() + QSize(200, 200));  // floating, centred over the frame
     cover.setAutoFillBackground(true);
@@ -293,10 +293,13 @@ TEST_F(ViewInFrame, KeepsItsClockAndNewestPictureWhileAnotherWindowCoversIt)
     QTest::qWait(300);
 
     int wakes = 0;
-    const auto wake = [&] { ++wakes; };
+    const auto wake = [&] {
+        ++wakes;
+        return true;
+    };
     for (int i = 0; i < 5; ++i) {
         ShowNextPicture();
-        frames->WakeAtNextFrame(wake);
+        frames.RequestFrame(wake);
         EXPECT_TRUE(QTest::qWaitFor([&] { return wakes == i + 1; }, 1000)) << "no frame while covered";
     }
     cover.hide();
@@ -309,14 +312,18 @@ TEST_F(ViewInFrame, WakesAtTheCompositorsNextFrame)
 {
     WindowSurface* surface = CWndPrivate::Surface(m_view);
     ASSERT_NE(surface, nullptr);
-    CompositorFrames* frames = surface->Frames();
-    ASSERT_NE(frames, nullptr) << "the view's surface keeps no frame callbacks";
+    ASSERT_TRUE(m_peer->testAttribute(Qt::WA_PaintOnScreen)) << "the view's surface keeps no frame callbacks";
+    FrameClock& frames = surface->Frames();
     int wakes = 0;
-    frames->WakeAtNextFrame([&] { ++wakes; });
-    frames->WakeAtNextFrame([&] { ++wakes; });
+    const auto wake = [&] {
+        ++wakes;
+        return true;
+    };
+    frames.RequestFrame(wake);
+    frames.RequestFrame(wake);
     EXPECT_EQ(wakes, 0) << "woken before the compositor asked for a frame";
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 2; }, 2000));
-    frames->WakeAtNextFrame([&] { ++wakes; });
+    frames.RequestFrame(wake);
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 3; }, 2000));
     QTest::qWait(100);
     EXPECT_EQ(wakes, 3);

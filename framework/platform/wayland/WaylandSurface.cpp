@@ -200,8 +200,8 @@ void WaylandSurface::Detach()
         wl_surface_destroy(std::exchange(m_surface, nullptr));
     m_parent = nullptr;
     wl_display_flush(m_globals->display);
-    for (auto& wake : std::exchange(m_wakes, {}))
-        wake();
+    for (auto& frame : std::exchange(m_frameRequests, {}))
+        frame();
 }
 
 // From now on the view paints through Qt: nothing of ours may cover it.
@@ -342,7 +342,7 @@ void WaylandSurface::Commit()
     else
         wl_surface_damage(m_surface, m_queued.x, m_queued.y, m_queued.w, m_queued.h);
     m_queued = {};
-    RequestFrame();
+    AskForFrame();
     wl_surface_commit(m_surface);
     m_releaseWait->SendCommit(replacing);
 }
@@ -373,7 +373,7 @@ void WaylandSurface::WatchBuffersHeld()
     m_clock->WakeAt(m_heldSince + kBuffersHeldBound, [this] { CommitWhenDue(); });
 }
 
-void WaylandSurface::RequestFrame()
+void WaylandSurface::AskForFrame()
 {
     static const wl_callback_listener listener{&WaylandSurface::FrameDone};
     m_frame = wl_surface_frame(m_surface);
@@ -415,21 +415,21 @@ void WaylandSurface::FrameDone(void* data, wl_callback* callback, std::uint32_t)
 
 void WaylandSurface::GiveFrame()
 {
-    for (auto& wake : std::exchange(m_wakes, {}))
-        wake();
+    for (auto& frame : std::exchange(m_frameRequests, {}))
+        frame();
     CommitWhenDue();
 }
 
-void WaylandSurface::WakeAtNextFrame(std::function<void()> wake)
+void WaylandSurface::RequestFrame(Frame frame)
 {
     if (m_bLost || !m_surface) {
-        wake();
+        frame();
         return;
     }
-    m_wakes.push_back(std::move(wake));
+    m_frameRequests.push_back(std::move(frame));
     if (!m_frame) {
         // Nothing committed is awaiting its frame: ask for one alone.
-        RequestFrame();
+        AskForFrame();
         wl_surface_commit(m_surface);
         wl_display_flush(m_globals->display);
     }

@@ -17,7 +17,7 @@
 // which lets go of that buffer, so that hearing it costs fewer wakes of Qt's
 // reader threads.
 #include "framework/platform/wayland/WaylandBuffers_p.h"
-#include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/RefreshClock_p.h"
 #include "framework/windows/SharedPixelsSurface_p.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ struct wl_display;
 struct wl_surface;
 struct WaylandGlobals;
 
-class WaylandSurface : public SharedPixelsSurface, public CompositorFrames {
+class WaylandSurface : public SharedPixelsSurface, public FrameClock {
 public:
     // A surface for view, or nullptr where there is none to be had (another
     // platform, a compositor without shared memory or subsurfaces); the view
@@ -48,10 +48,12 @@ public:
     // not be had or were never given back, or the scale is no whole number.
     bool IsLost() const override { return m_bLost; }
 
-    // The compositor's frame callbacks as the clock for the view's window;
-    // with nothing committed and awaited, a frame is asked for alone.
-    CompositorFrames* Frames() override { return this; }
-    void WakeAtNextFrame(std::function<void()> wake) override;
+    // The view's frames are this surface's: the compositor's frame
+    // callbacks, or the timer standing in for them. With nothing committed
+    // and awaited, a frame is asked for alone; without a surface to ask on
+    // (none made yet, hidden, lost) the frame is given at once.
+    FrameClock& Frames() override { return *this; }
+    void RequestFrame(Frame frame) override;
 
 private:
     WaylandSurface(QWidget& view, std::unique_ptr<WaylandGlobals> globals);
@@ -65,7 +67,7 @@ private:
     bool HaveSubsurface();
     void Detach();
     void Lose();
-    void RequestFrame();
+    void AskForFrame();
     void WatchForLateFrame();
     void OnFrameLate();
     void GiveFrame();
@@ -95,6 +97,6 @@ private:
     bool m_bShown = false;      // the frame was exposed since it was last hidden
     bool m_bThrottled = false;  // the last frame came from the timer
     RefreshClock::Time m_heldSince{-1};  // since when every buffer is held, while shown
-    std::vector<std::function<void()>> m_wakes;
+    std::vector<Frame> m_frameRequests;  // answered in the next frame
     bool m_bLost = false;
 };

@@ -2,7 +2,6 @@
 
 #include "framework/platform/xcb/PutConnection_p.h"
 #include "framework/platform/xcb/XcbConnection_p.h"
-#include "framework/windows/PaintPacer_p.h"
 #include "framework/windows/SurfacePathLog_p.h"
 #include "framework/windows/WindowWatch_p.h"
 
@@ -261,8 +260,7 @@ void SharedMemorySurface::HaveConnection()
 SharedMemorySurface::SharedMemorySurface(QWidget& window, std::unique_ptr<Connection> connection)
     : m_window(window),
       m_connection(std::move(connection)),
-      m_clock(MakeScreenRefreshClock(window)),
-      m_pacer(*m_clock, [this] { PutChanges(); }),
+      m_frames(MakeScreenRefreshClock(window), [this] { return PutChanges(); }),
       m_exposures(std::make_unique<ExposureWatch>([this] { ShowAgain(); }))
 {
 }
@@ -382,20 +380,21 @@ void SharedMemorySurface::QueueRows(int x, int y, int w, int h, bool bPictureRow
     m_bQueuedPictureRows = (m_queued.IsEmpty() || m_bQueuedPictureRows) && bPictureRows;
     const PixelBox box{x, y, w, h};
     m_queued = Union(m_queued, box);
-    if (PaintPacer::PaintingInFrame())
-        m_pacer.PresentNow();
+    if (PaintingInFrame())
+        PutChanges();
     else
-        m_pacer.Queue();
+        m_frames.QueuePresent();
 }
 
 // Only what differs from what the window shows is put: the rows where the
 // drawing of pictures changed, and at a scale above 1 the tiles that changed
 // of what was drawn otherwise; all of the view when the server lost it.
-void SharedMemorySurface::PutChanges()
+// True when anything was put.
+bool SharedMemorySurface::PutChanges()
 {
     const auto window = static_cast<xcb_window_t>(m_window.internalWinId());
     if (!m_segment || m_queued.IsEmpty() || !window)
-        return;
+        return false;
     AwaitLastPresent();
     Pictures().Draw();
     const PixelCanvas view = ViewPixels();
@@ -410,7 +409,7 @@ void SharedMemorySurface::PutChanges()
     m_bShownLost = false;
     JoinParts(m_parts);
     if (m_parts.empty())
-        return;
+        return false;
     xcb_connection_t* c = m_connection->xcb;
     const int r = m_nScale;
     for (const PixelBox& part : m_parts) {
@@ -423,4 +422,5 @@ void SharedMemorySurface::PutChanges()
     }
     m_lastPresentCheck = xcb_get_input_focus(c).sequence;
     xcb_flush(c);
+    return true;
 }

@@ -3,11 +3,12 @@
 // its picture straight into them and one request puts them on the screen: no
 // copy through Qt's backing store and no round trip to the server per frame,
 // which at a hundred frames a second is most of what a repaint costs.
-// Pictures go to the screen at most once per refresh, and only the parts that
-// differ from what the window shows. On a scaled screen the view draws into
-// pixels of its own, at its own size, and each is shown as a block of the
-// screen's (the screen's scale, a whole number).
-#include "framework/windows/PresentPacer_p.h"
+// Pictures go to the screen at most once per refresh of its screen, which
+// gives the view its frames too, and only the parts that differ from what the
+// window shows. On a scaled screen the view draws into pixels of its own, at
+// its own size, and each is shown as a block of the screen's (the screen's
+// scale, a whole number).
+#include "framework/windows/RefreshFrames_p.h"
 #include "framework/windows/SharedPixelsSurface_p.h"
 
 #include <cstdint>
@@ -25,10 +26,12 @@ public:
     static std::unique_ptr<SharedMemorySurface> Create(QWidget& window);
     ~SharedMemorySurface() override;
 
-    // Shown at once when the screen has refreshed since the last picture
-    // shown, else at its next refresh together with any picture presented
-    // meanwhile.
+    // Shown at once when painted in a frame of Frames(), or when the screen
+    // has refreshed since the last frame; else at the end of the refresh,
+    // together with any picture presented meanwhile.
     void Present(int x, int y, int w, int h) override;
+    // The screen's refresh.
+    FrameClock& Frames() override { return m_frames; }
 
     // The server refused memory at the window's size, or the screen's scale
     // is no whole number: from now on the window paints through Qt.
@@ -51,14 +54,13 @@ private:
     void QueuePictureRows(const PixelBox& rows) override;
     PixelCanvas SegmentPixels() const;
     void QueueRows(int x, int y, int w, int h, bool bPictureRows);
-    void PutChanges();
+    bool PutChanges();
     void ShowAgain();
 
     QWidget& m_window;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Segment> m_segment;
-    std::unique_ptr<RefreshClock> m_clock;
-    PresentPacer m_pacer;
+    RefreshFrames m_frames;
     std::vector<std::uint32_t> m_view;  // the view's pixels above scale 1; the segment holds what is shown
     PixelBox m_queued;                  // presented and not yet shown
     bool m_bQueuedPictureRows = false;  // all of it by pictures taken, where their drawing changed

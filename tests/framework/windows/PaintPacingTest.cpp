@@ -3,8 +3,9 @@
 // last invalidation is painted, and UpdateWindow still paints at once.
 #include "framework/docview/View.h"
 #include "framework/windows/FrameClock_p.h"
-#include "framework/windows/PaintPacer_p.h"
 #include "framework/windows/TestSeams_p.h"
+#include "framework/windows/WindowSurface_p.h"
+#include "framework/windows/Wnd_p.h"
 
 #include <QApplication>
 #include <QTest>
@@ -37,7 +38,7 @@ struct FrameSource {
 class FakeFrameClock : public FrameClock {
 public:
     explicit FakeFrameClock(FrameSource& source) : m_source(source) {}
-    void RequestFrame(std::function<void()> frame) override
+    void RequestFrame(Frame frame) override
     {
         ++m_source.requests;
         if (m_source.atOnce)
@@ -61,7 +62,7 @@ public:
     void OnDraw(CDC*) override
     {
         painted.push_back(newest);
-        inFrame.push_back(PaintPacer::PaintingInFrame());
+        inFrame.push_back(CWndPrivate::Surface(*this)->PaintingInFrame());
     }
     int newest = 0;
     std::vector<int> painted;  // the newest sample each paint showed
@@ -142,7 +143,7 @@ TEST_F(PaintPacing, APaintAnsweringAFrameBelongsToItWhenTheFrameCameAtOnce)
     EXPECT_EQ(view.painted, (std::vector<int>{2, 4}));
     view.GetPeer()->repaint();
     EXPECT_EQ(view.inFrame, (std::vector<bool>{true, true, false}));
-    EXPECT_FALSE(PaintPacer::PaintingInFrame()) << "outside any paint";
+    EXPECT_FALSE(CWndPrivate::Surface(view)->PaintingInFrame()) << "outside any paint";
 }
 
 TEST_F(PaintPacing, UpdateWindowPaintsAtOnceAndAnswersTheWaitingFrame)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,19 @@ TEST(SharedPixelsSize, TakesAnyNonEmptySizeUpToAScreenOf8192Squared)
 constexpr int kWidth = 40, kHeight = 30;
 constexpr std::uint32_t kBackground = 0xFF102030u;
 
+// Frames given as soon as they are asked for.
+struct FramesAtOnce : FrameClock {
+    void RequestFrame(Frame frame) override { frame(); }
+};
+
 // A surface whose pixels are a plain array, which records what it is asked.
 class ArraySurface : public SharedPixelsSurface {
 public:
     void Present(int, int, int, int) override {}
     bool IsLost() const override { return false; }
+    FrameClock& Frames() override { return frames; }
 
+    FramesAtOnce frames;
     bool bHaveView = true;
     bool bWritable = true;  // the server has read what it was last given
     std::vector<PixelBox> queued;

@@ -1,10 +1,12 @@
 // Pictures made faster than the screen refreshes reach it once per refresh,
 // each time the newest, none later than one refresh after it was made, and
 // the last one made is shown; slower pictures are each shown at once.
-#include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/RefreshFrames_p.h"
+#include "framework/windows/RefreshPacer_p.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,13 +64,16 @@ struct Shown {
 // A picture made every tick for a second, then time left to pass.
 struct PaceRun {
     explicit PaceRun(const PaceCase& c, RefreshWait wait = RefreshWait::UntilTheRefresh)
-        : clock(c.refresh), pacer(clock, [this] { shown.push_back({clock.Now(), int(made.size()) - 1}); }, wait)
+        : clock(c.refresh), pacer(clock, [this] {
+              shown.push_back({clock.Now(), int(made.size()) - 1});
+              return true;
+          })
     {
         start = clock.Now();
         for (Time t = start; t < start + 1s; t += c.tick) {
             clock.RunUntil(t, c.lateness);
             made.push_back(t);
-            pacer.Queue();
+            pacer.Queue(wait);
         }
         wakesWhileMaking = clock.Wakes();
         clock.RunUntil(start + 2s, c.lateness);
@@ -95,7 +100,7 @@ struct PaceRun {
     FakeRefreshClock clock;
     std::vector<Shown> shown;
     std::vector<Time> made;
-    PresentPacer pacer;
+    RefreshPacer pacer;
     Time start{};
     int wakesWhileMaking = 0;
 };
@@ -134,7 +139,7 @@ class PacingOnPictures : public testing::TestWithParam<PaceCase> {};
 TEST_P(PacingOnPictures, ShowsOneOfEachRefreshOnThePicturesOwnWakes)
 {
     const PaceCase& c = GetParam();
-    const PaceRun run(c, RefreshWait::UntilTheNextPicture);
+    const PaceRun run(c, RefreshWait::UntilTheNextRequest);
     const auto& shown = run.shown;
 
     run.ExpectTheRateAndEachShownWithinARefresh(c);
@@ -148,26 +153,70 @@ TEST_P(PacingOnPictures, ShowsOneOfEachRefreshOnThePicturesOwnWakes)
 
 INSTANTIATE_TEST_SUITE_P(Rates, PacingOnPictures, testing::ValuesIn(kRates), kCaseName);
 
-// A picture painted in a frame the screen gave is shown at once, even where
-// the beat says the refresh is not over, in place of the one waiting; the
-// next one queued waits a refresh from it.
-TEST(Pacing, APicturePaintedInAFrameIsShownAtOnceAndSetsTheBeat)
-{
-    FakeRefreshClock clock(16ms);
-    std::vector<Time> shown;
-    PresentPacer pacer(clock, [&] { shown.push_back(clock.Now()); });
+// A view's frames on a refresh of 16 ms, and what happens in them.
+struct FramesRun {
+    std::unique_ptr<FakeRefreshClock> owned = std::make_unique<FakeRefreshClock>(16ms);
+    FakeRefreshClock& clock = *owned;
     const Time start = clock.Now();
-    pacer.Queue();  // shown at once: the first
-    clock.RunUntil(start + 5ms);
-    pacer.Queue();  // waits for start + 16 ms
-    ASSERT_TRUE(pacer.HasQueued());
-    clock.RunUntil(start + 15ms);
-    pacer.PresentNow();
-    EXPECT_FALSE(pacer.HasQueued());
-    clock.RunUntil(start + 20ms);
-    pacer.Queue();
-    clock.RunUntil(start + 60ms);
-    EXPECT_EQ(shown, (std::vector<Time>{start, start + 15ms, start + 31ms}));
+    std::vector<std::string> happened;  // what, and when in ms from the start
+    bool bWaiting = false;              // a picture presented outside the frames
+    RefreshFrames frames{std::move(owned), [this] { return Put(); }};
+
+    void Note(const char* what) { happened.push_back(what + std::to_string((clock.Now() - start) / 1ms)); }
+    // A frame that paints the window, or finds nothing to paint.
+    FrameClock::Frame Frame(bool paints)
+    {
+        return [this, paints] {
+            Note(paints ? "frame " : "unused frame ");
+            return paints;
+        };
+    }
+    void Present()
+    {
+        bWaiting = true;
+        frames.QueuePresent();
+    }
+    bool Put()
+    {
+        if (!std::exchange(bWaiting, false))
+            return false;
+        Note("put ");
+        return true;
+    }
+    void RunUntil(Time t) { clock.RunUntil(start + t); }
+};
+
+// A frame waiting for the next tick and a picture painted outside the frames
+// go out together when the refresh ends, the frame's paint first; the next
+// frames keep to that refresh's beat, and the two asked for within one
+// refresh are both answered in the next.
+TEST(Pacing, APictureOutsideTheFramesGoesOutWithTheWaitingFrameWhenTheRefreshEnds)
+{
+    FramesRun run;
+    run.frames.RequestFrame(run.Frame(true));  // the first: given at once
+    run.RunUntil(5ms);
+    run.frames.RequestFrame(run.Frame(true));  // waits for a tick after 16 ms
+    run.RunUntil(8ms);
+    run.Present();  // an exposure's picture: due at 16 ms
+    run.RunUntil(20ms);
+    run.frames.RequestFrame(run.Frame(true));  // within the refresh begun at 16 ms
+    run.RunUntil(33ms);
+    run.frames.RequestFrame(run.Frame(true));
+    EXPECT_EQ(run.happened, (std::vector<std::string>{"frame 0", "frame 16", "put 16", "frame 33", "frame 33"}));
+}
+
+// A frame that finds nothing to paint (the window not shown yet, as at
+// start-up) takes no refresh: the first picture after it goes out at once.
+TEST(Pacing, AFrameThatPaintedNothingLeavesItsRefreshToTheNextPicture)
+{
+    FramesRun run;
+    run.frames.RequestFrame(run.Frame(false));  // given at once, to a window not yet shown
+    run.RunUntil(5ms);
+    run.Present();  // the window's first picture, when it is shown
+    run.RunUntil(10ms);
+    run.frames.RequestFrame(run.Frame(true));  // within the refresh begun at 5 ms
+    run.RunUntil(40ms);
+    EXPECT_EQ(run.happened, (std::vector<std::string>{"unused frame 0", "put 5", "frame 26"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "framework/windows/PresentPacer_p.h"
+#include "framework/windows/RefreshClock_p.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -61,51 +61,4 @@ private:
 std::unique_ptr<RefreshClock> MakeScreenRefreshClock(const QWidget& window)
 {
     return std::make_unique<ScreenRefreshClock>(window);
-}
-
-PresentPacer::PresentPacer(RefreshClock& clock, std::function<void()> present, RefreshWait wait)
-    : m_clock(clock), m_present(std::move(present)), m_wait(wait)
-{
-}
-
-void PresentPacer::Queue()
-{
-    const RefreshClock::Time due = m_lastShown + m_clock.Period();
-    const RefreshClock::Time now = m_clock.Now();
-    if (!m_bShownOnce || now >= due) {
-        if (std::exchange(m_bQueued, false))
-            m_clock.CancelWake();
-        PresentInRefreshFrom(due);
-        return;
-    }
-    if (m_bQueued)
-        return;  // the wake asked for shows this one instead
-    m_bQueued = true;
-    const RefreshClock::Time wake = m_wait == RefreshWait::UntilTheRefresh ? due : now + m_clock.Period();
-    m_clock.WakeAt(wake, [this, due] {
-        if (m_bQueued)
-            PresentInRefreshFrom(due);
-    });
-}
-
-void PresentPacer::PresentNow()
-{
-    m_lastShown = m_clock.Now();
-    if (std::exchange(m_bQueued, false))
-        m_clock.CancelWake();
-    m_bShownOnce = true;
-    m_present();
-}
-
-// Kept to the refresh's own beat, so that a timer that wakes a little late,
-// or a picture that comes just after a refresh, does not slow the frames
-// down: the refresh that began at due counts as the one shown in, unless it
-// is over.
-void PresentPacer::PresentInRefreshFrom(RefreshClock::Time due)
-{
-    const RefreshClock::Time now = m_clock.Now();
-    m_lastShown = m_bShownOnce && now < due + m_clock.Period() ? due : now;
-    m_bQueued = false;
-    m_bShownOnce = true;
-    m_present();
 }
