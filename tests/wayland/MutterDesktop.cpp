@@ -167,9 +167,13 @@ bool CMutterDesktop::PressKeys(const std::vector<std::string>& keys) const
     return Ask(line);
 }
 
+// As a hand's pointer, in two steps: mutter 48 lets a client hear a jump
+// into its window as an entry alone, with no motion to follow.
 bool CMutterDesktop::MoveMouse(int x, int y) const
 {
-    if (!Ask("move " + std::to_string(x) + " " + std::to_string(y)))
+    const int before = x > 0 ? x - 1 : x + 1;
+    if (!Ask("move " + std::to_string(before) + " " + std::to_string(y)) ||
+        !Ask("move " + std::to_string(x) + " " + std::to_string(y)))
         return false;
     m_pointerX = x;
     m_pointerY = y;

@@ -5,6 +5,7 @@
 #include "ScreenBoxes.h"
 #include "TestPause.h"
 
+#include <fstream>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,8 @@ void MutterTest::TearDown()
     const std::optional<CScreenshot> now = HasFailure() && m_desktop ? m_desktop->Capture() : std::nullopt;
     if (now && now->WritePpm("mutter-screen-at-failure.ppm"))
         std::cerr << "mutter's screen at the end of the failed test: mutter-screen-at-failure.ppm\n";
+    if (HasFailure())
+        std::cerr << "the input client's log:\n" << std::ifstream(m_server.sharedFolder() + "/input.log").rdbuf() << "\n";
     m_app.reset();
     m_desktop.reset();
     m_server.Stop();
