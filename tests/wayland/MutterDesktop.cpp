@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@ constexpr int kReplyTimeoutMs = 10000;
 constexpr int kCaptureTimeoutMs = 5000;
 constexpr WindowId kScreen = 1;
 constexpr int kStepMs = 100;
+constexpr int kStepApartMs = 100;
 // Where the pointer waits while a picture is taken: the screen's lower right.
 constexpr int kParkX = CMutterServer::kWidth - 2;
 constexpr int kParkY = CMutterServer::kHeight - 2;
@@ -167,13 +169,16 @@ bool CMutterDesktop::PressKeys(const std::vector<std::string>& keys) const
     return Ask(line);
 }
 
-// As a hand's pointer, in two steps: mutter 48 lets a client hear a jump
-// into its window as an entry alone, with no motion to follow.
+// As a hand's pointer, in two steps a while apart: mutter 48 at times lets a
+// client hear nothing of a jump into its window, nor of a second step close
+// behind it.
 bool CMutterDesktop::MoveMouse(int x, int y) const
 {
     const int before = x > 0 ? x - 1 : x + 1;
-    if (!Ask("move " + std::to_string(before) + " " + std::to_string(y)) ||
-        !Ask("move " + std::to_string(x) + " " + std::to_string(y)))
+    if (!Ask("move " + std::to_string(before) + " " + std::to_string(y)))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepApartMs));
+    if (!Ask("move " + std::to_string(x) + " " + std::to_string(y)))
         return false;
     m_pointerX = x;
     m_pointerY = y;

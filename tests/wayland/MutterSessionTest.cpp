@@ -31,6 +31,14 @@ bool ReadOutBeside(const CGraphPicture& picture, int column)
     return near > 0 && picture.Count(kPlotArea, graph::kText) == near;
 }
 
+std::string ColumnsOf(const CGraphPicture& picture)
+{
+    std::string columns;
+    for (int column : picture.FullHeightColumns(graph::kCrosshair))
+        columns += (columns.empty() ? "column " : ", ") + std::to_string(column);
+    return columns.empty() ? "no column" : columns;
+}
+
 }  // namespace
 
 class MutterSessionTest : public MutterTest {};
@@ -54,10 +62,14 @@ TEST_F(MutterSessionTest, ConnectsKeepsPlottingAndTheCrosshairAndReadOutFollowTh
 
     for (int column : {250, 301, 500}) {
         ASSERT_TRUE(app().PointAt(column, kMouseRow));
-        EXPECT_TRUE(app().LookUntil(
-            [&](const CGraphPicture& p) { return CrosshairOnlyAt(p, column) && ReadOutBeside(p, column); },
-            kLookTimeoutMs))
-            << "the crosshair and its read-out are not at the pointer's column " << column;
+        if (app().LookUntil(
+                [&](const CGraphPicture& p) { return CrosshairOnlyAt(p, column) && ReadOutBeside(p, column); },
+                kLookTimeoutMs))
+            continue;
+        const std::optional<CGraphPicture> seen = app().Look();
+        ADD_FAILURE() << "the crosshair and its read-out are not at the pointer's column " << column
+                      << "; the crosshair is at " << (seen ? ColumnsOf(*seen) : "?") << ", the read-out "
+                      << (seen && ReadOutBeside(*seen, column) ? "beside it" : "elsewhere");
     }
 
     ASSERT_TRUE(app().Exit());
