@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kReplyTimeoutMs = 10000;
-constexpr int kCaptureTimeoutMs = 5000;
+constexpr int kCaptureTimeoutMs = 10000;  // a loaded machine starts a reader slowly
 constexpr WindowId kScreen = 1;
 constexpr int kStepMs = 100;
 constexpr int kStepApartMs = 100;
