@@ -1,5 +1,9 @@
 #include "CompositorFolders.h"
 
+#include "OstrelSession.h"
+#include "PortDeviceOf.h"
+#include "SimulatorProcess.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,4 +26,14 @@ bool PrepareCompositorFolders(const std::string& shared, const std::string& comp
         return false;
     }
     return true;
+}
+
+::testing::AssertionResult StartBoardFor(const RunAs& user, SimulatorProcess& board, const std::string& ports)
+{
+    if (!board.Start(ports, {}))
+        return ::testing::AssertionFailure() << "zorvik-sim did not start (exit " << board.exitCode() << ")";
+    if (user.uid != static_cast<uid_t>(-1) &&
+        (::chmod(ports.c_str(), 0755) != 0 || ::chown(DeviceOf(ports + "/COM1").c_str(), user.uid, user.gid) != 0))
+        return ::testing::AssertionFailure() << "cannot hand the board's port to the compositor's user";
+    return ::testing::AssertionSuccess();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <sys/types.h>
 
@@ -15,3 +17,11 @@ struct CompositorUser {
 // user's alone. False, with the reason in error, when either cannot be done.
 bool PrepareCompositorFolders(const std::string& shared, const std::string& compositor, CompositorUser& user,
                               std::string& error);
+
+class SimulatorProcess;
+struct RunAs;
+
+// The board as COM1 of the port folder, its port opened by the program as
+// the compositor's user: that user reaches the folder and owns the terminal
+// behind the port.
+::testing::AssertionResult StartBoardFor(const RunAs& user, SimulatorProcess& board, const std::string& ports);

@@ -1,14 +1,12 @@
 #include "MutterFixture.h"
 
+#include "CompositorFolders.h"
 #include "GraphChecks.h"
-#include "PortDeviceOf.h"
 #include "ScreenBoxes.h"
 #include "TestPause.h"
 
 #include <fstream>
 #include <iostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace graph_checks;
 
@@ -48,16 +46,9 @@ void MutterTest::TearDown()
     m_server.Stop();
 }
 
-// The board's port is opened by the program as mutter's user.
 ::testing::AssertionResult MutterTest::StartBoard()
 {
-    if (!m_board.Start(m_ports.path(), {}))
-        return ::testing::AssertionFailure() << "zorvik-sim did not start (exit " << m_board.exitCode() << ")";
-    if (m_user.uid != static_cast<uid_t>(-1) &&
-        (::chmod(m_ports.path().c_str(), 0755) != 0 ||
-         ::chown(DeviceOf(m_ports.path() + "/COM1").c_str(), m_user.uid, m_user.gid) != 0))
-        return ::testing::AssertionFailure() << "cannot hand the board's port to mutter's user";
-    return ::testing::AssertionSuccess();
+    return StartBoardFor(m_user, m_board, m_ports.path());
 }
 
 ::testing::AssertionResult MutterTest::StartProgram()
