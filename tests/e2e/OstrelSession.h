@@ -31,7 +31,8 @@ bool RunAsNobody(const std::string& folder, RunAs& user);
 // its menus and with the mouse over the graph, looking at the screen.
 class COstrelSession {
 public:
-    // scale: the screen's, which the program is told to use.
+    // scale: the screen's, which the program is told to use; 0 for one
+    // between whole scales, where the graph is not read pixel by pixel.
     COstrelSession(const CDesktop& desktop, int scale = 1);
     ~COstrelSession();
     COstrelSession(const COstrelSession&) = delete;
@@ -72,7 +73,7 @@ public:
     bool MessageBoxShown(int timeoutMs) const;
 
     // The screen's scale changed to scale while the program runs: waits, as
-    // Start does, for the graph at that scale.
+    // Start does, for the graph at that scale (0: as the constructor's).
     ::testing::AssertionResult Rescale(int scale);
 
     // The mouse over column x of the view at row y.

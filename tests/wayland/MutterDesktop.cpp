@@ -3,11 +3,14 @@
 #include "FdLines.h"
 
 #include "GraphPicture.h"
+#include "ScreenBoxes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <filesystem>
 #include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -15,9 +18,10 @@
 namespace {
 
 constexpr int kReplyTimeoutMs = 10000;
-constexpr int kCaptureTimeoutMs = 5000;
+constexpr int kCaptureTimeoutMs = 10000;  // a loaded machine starts a reader slowly
 constexpr WindowId kScreen = 1;
 constexpr int kStepMs = 100;
+constexpr int kStepApartMs = 100;
 // Where the pointer waits while a picture is taken: the screen's lower right.
 constexpr int kParkX = CMutterServer::kWidth - 2;
 constexpr int kParkY = CMutterServer::kHeight - 2;
@@ -31,24 +35,15 @@ bool WriteLine(int fd, const std::string& line)
     return WriteAll(fd, line + '\n');
 }
 
-// Where mutter placed the program's window, told by its grid: a box from just
-// above the grid's first line, which the search for the view's corner starts
-// from. nullopt when no grid is shown.
-std::optional<WindowGeometry> GridWindow(const CScreenshot& shot)
+// The program's window is on the screen when the box of the graph's green
+// has the plot's size at the scale: its grid lines span 624 x 248 logical
+// pixels, its trace 640 x 256 at most.
+bool PlotShown(const ScreenBox& plot, double scale)
 {
-    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (shot.Pixel(x, y) == graph::kGrid) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0)
-        return std::nullopt;
-    constexpr int kAbove = 2 * graph::kCell;
-    return WindowGeometry{left, std::max(0, top - kAbove), right - left + 1, bottom - top + 1 + kAbove};
+    const auto within = [scale](int pixels, int least, int most) {
+        return pixels >= least * scale - 2 && pixels <= most * scale + 2;
+    };
+    return within(plot.width(), 624, graph::kColumns) && within(plot.height(), 248, graph::kBottomRow + 1);
 }
 
 }  // namespace
@@ -115,11 +110,30 @@ std::vector<std::string> CMutterDesktop::ClientEnvironment() const
             "QT_QPA_PLATFORM=wayland"};
 }
 
+// The input client's session ends with the change, and its next one casts
+// the screen on a stream of its own.
+bool CMutterDesktop::ChangeScale(double scale)
+{
+    if (m_commands < 0 || !WriteLine(m_commands, "scale " + std::to_string(scale)))
+        return false;
+    const std::optional<std::string> reply = ReadLine(m_replies, kReplyTimeoutMs);
+    if (!reply || reply->rfind("ok ", 0) != 0)
+        return false;
+    m_node = reply->substr(3);
+    m_scale = scale;
+    return true;
+}
+
+int CMutterDesktop::wholeScale() const
+{
+    const int whole = static_cast<int>(m_scale);
+    return whole == m_scale ? whole : 0;
+}
+
 std::vector<WindowId> CMutterDesktop::FindWindows(const std::string&, bool) const
 {
     const std::optional<CScreenshot> shot = Capture();
-    const std::optional<WindowGeometry> window = shot ? GridWindow(*shot) : std::nullopt;
-    if (window && FindPlotOrigin(*shot, *window))
+    if (shot && PlotShown(PlotBox(*shot), m_scale))
         return {kScreen};
     return {};
 }
@@ -129,10 +143,16 @@ std::vector<WindowId> CMutterDesktop::VisibleWindowsOf(pid_t) const
     return {};
 }
 
+// A box from the grid's first line, on the left, and two cells above it: the
+// search for the view's corner starts there.
 std::optional<WindowGeometry> CMutterDesktop::Geometry(WindowId window) const
 {
     const std::optional<CScreenshot> shot = window == kScreen ? Capture() : std::nullopt;
-    return shot ? GridWindow(*shot) : std::nullopt;
+    const ScreenBox plot = shot ? PlotBox(*shot) : ScreenBox{};
+    if (plot.Empty())
+        return std::nullopt;
+    const int above = static_cast<int>(std::ceil(2 * graph::kCell * m_scale));
+    return WindowGeometry{plot.left, std::max(0, plot.top - above), plot.width(), plot.height() + above};
 }
 
 // mutter gives the keyboard to the newest window by itself.
@@ -149,8 +169,15 @@ bool CMutterDesktop::PressKeys(const std::vector<std::string>& keys) const
     return Ask(line);
 }
 
+// As a hand's pointer, in two steps a while apart: mutter 48 at times lets a
+// client hear nothing of a jump into its window, nor of a second step close
+// behind it.
 bool CMutterDesktop::MoveMouse(int x, int y) const
 {
+    const int before = x > 0 ? x - 1 : x + 1;
+    if (!Ask("move " + std::to_string(before) + " " + std::to_string(y)))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepApartMs));
     if (!Ask("move " + std::to_string(x) + " " + std::to_string(y)))
         return false;
     m_pointerX = x;
@@ -193,7 +220,10 @@ std::optional<CScreenshot> CMutterDesktop::Capture() const
         "P6\n" + std::to_string(CMutterServer::kWidth) + " " + std::to_string(CMutterServer::kHeight) + "\n255\n";
     if (!shot.ParsePpm(header + bytes))
         return std::nullopt;
-    if (m_pointerX >= 0)
-        shot.Fill(m_pointerX - kPointerMargin, m_pointerY - kPointerMargin, kPointerBox, kPointerBox, kPointerMask);
+    if (m_pointerX >= 0) {
+        const int s = static_cast<int>(std::ceil(m_scale));
+        shot.Fill(m_pointerX - kPointerMargin * s, m_pointerY - kPointerMargin * s, kPointerBox * s, kPointerBox * s,
+                  kPointerMask);
+    }
     return shot;
 }

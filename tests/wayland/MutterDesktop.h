@@ -11,7 +11,8 @@
 // monitor (PipeWire, one frame through GStreamer). Plain mutter tells a
 // client nothing of its windows, so the desktop knows one window alone, the
 // whole screen, shown once the screen shows the program's grid; dialogs are
-// seen by what the screen shows.
+// seen by what the screen shows. Geometry and the pointer are in the
+// monitor's own pixels, scale x scale to a logical one.
 class CMutterDesktop : public CDesktop {
 public:
     explicit CMutterDesktop(const CMutterServer& server);
@@ -19,6 +20,12 @@ public:
 
     // True once the input client holds its session and stream.
     bool Start(std::string& error);
+    // The monitor's scale, set through mutter's display configuration; true
+    // once mutter took it (the program follows in its own time).
+    bool ChangeScale(double scale);
+    double scale() const { return m_scale; }
+    // The scale while it is whole; 0 while it is not.
+    int wholeScale() const;
 
     std::vector<std::string> ClientEnvironment() const override;
     std::vector<WindowId> FindWindows(const std::string& nameRegex, bool onlyVisible = true) const override;
@@ -37,5 +44,6 @@ private:
     int m_commands = -1;  // our end of the input client's stdin
     int m_replies = -1;   // and of its stdout
     std::string m_node;   // the stream's PipeWire node
+    double m_scale = 1;
     mutable int m_pointerX = -1, m_pointerY = -1;
 };

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -20,25 +20,24 @@ CMutterServer::~CMutterServer()
     Stop();
 }
 
-bool CMutterServer::PrepareFolders()
+// mutter's settings from a key file in its HOME, so that no dconf of the
+// machine's is read or written.
+bool CMutterServer::WriteSettings(bool fractionalScales) const
 {
-    if (::geteuid() == 0) {
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody) {
-            m_error = "mutter is not run as root here, and there is no user \"nobody\"";
-            return false;
-        }
-        m_uid = nobody->pw_uid;
-        m_gid = nobody->pw_gid;
-    }
-    const std::string runtime = RuntimeFolder();
-    if (m_folder.path().empty() || ::chmod(m_folder.path().c_str(), 0755) != 0 ||
-        ::mkdir(runtime.c_str(), 0700) != 0 ||
-        (m_uid != static_cast<uid_t>(-1) && ::chown(runtime.c_str(), m_uid, m_gid) != 0)) {
-        m_error = "cannot prepare mutter's runtime folder";
+    std::error_code error;
+    const std::string folder = m_folder.path() + "/.config/glib-2.0/settings";
+    std::filesystem::create_directories(folder, error);
+    std::ofstream settings(folder + "/keyfile");
+    settings << "[org/gnome/mutter]\nexperimental-features="
+             << (fractionalScales ? "['scale-monitor-framebuffer']" : "@as []") << "\n";
+    if (!settings)
         return false;
-    }
-    return true;
+    settings.close();
+    // mutter's user reads it, and may write its own beside it.
+    for (const char* path : {"/.config", "/.config/glib-2.0", "/.config/glib-2.0/settings"})
+        if (m_user.uid != static_cast<uid_t>(-1) && ::chown((m_folder.path() + path).c_str(), m_user.uid, m_user.gid) != 0)
+            return false;
+    return ::chmod((folder + "/keyfile").c_str(), 0644) == 0;
 }
 
 // Run by dbus-run-session: tells the test its bus, then starts the media
@@ -55,7 +54,7 @@ bool CMutterServer::WriteScript() const
     return static_cast<bool>(script) && ::chmod(path.c_str(), 0644) == 0;
 }
 
-bool CMutterServer::Start()
+bool CMutterServer::Start(bool fractionalScales)
 {
     for (const char* tool : {"mutter", "dbus-run-session", "pipewire", "wireplumber", "gst-launch-1.0"}) {
         if (!ToolInstalled(tool)) {
@@ -63,15 +62,17 @@ bool CMutterServer::Start()
             return false;
         }
     }
-    if (!PrepareFolders() || !WriteScript())
+    if (!PrepareCompositorFolders(m_folder.path(), "mutter", m_user, m_error) || !WriteScript() ||
+        !WriteSettings(fractionalScales))
         return false;
     ChildLaunch launch;
     launch.argv = {"dbus-run-session", "--", "sh", m_folder.path() + "/session.sh"};
     launch.environment = {"XDG_RUNTIME_DIR=" + RuntimeFolder(), "HOME=" + m_folder.path(),
-                          "WAYLAND_DISPLAY=", "DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=", "XDG_SESSION_TYPE="};
+                          "WAYLAND_DISPLAY=", "DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=", "XDG_SESSION_TYPE=",
+                          "GSETTINGS_BACKEND=keyfile", "XDG_CONFIG_HOME="};
     launch.outputFile = m_folder.path() + "/mutter.log";
-    launch.uid = m_uid;
-    launch.gid = m_gid;
+    launch.uid = m_user.uid;
+    launch.gid = m_user.gid;
     if (!m_session.Start(launch)) {
         m_error = "dbus-run-session could not be started";
         return false;

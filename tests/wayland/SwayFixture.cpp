@@ -1,6 +1,6 @@
 #include "SwayFixture.h"
 
-#include "PortDeviceOf.h"
+#include "CompositorFolders.h"
 
 #include <iostream>
 #include <sys/stat.h>
@@ -83,18 +83,9 @@ void SwayTest::TearDown()
     return m_app->Rescale(sway().scale());
 }
 
-// The board's port is opened by the program as sway's user, so that user
-// reaches the port folder and owns the terminal behind it.
 ::testing::AssertionResult SwayTest::StartBoard()
 {
-    if (!m_board.Start(m_ports.path(), {}))
-        return ::testing::AssertionFailure() << "zorvik-sim did not start (exit " << m_board.exitCode() << ")";
-    const RunAs& user = SwayEnvironment::s_user;
-    if (user.uid != static_cast<uid_t>(-1) &&
-        (::chmod(m_ports.path().c_str(), 0755) != 0 ||
-         ::chown(DeviceOf(m_ports.path() + "/COM1").c_str(), user.uid, user.gid) != 0))
-        return ::testing::AssertionFailure() << "cannot hand the board's port to sway's user";
-    return ::testing::AssertionSuccess();
+    return StartBoardFor(SwayEnvironment::s_user, m_board, m_ports.path());
 }
 
 ::testing::AssertionResult SwayTest::StartProgram()

@@ -3,6 +3,7 @@
 // drawn at the output's own resolution, and nothing stays behind a menu or a
 // box that closes over the graph; and so after the scale changes.
 #include "GraphChecks.h"
+#include "ScreenBoxes.h"
 #include "SwayFixture.h"
 
 #include <QVersionNumber>
@@ -31,27 +32,7 @@ constexpr int kSharpTextBlocksAtLeast = 100;
 // A bar's rows, logical, next to the window's edge; most of their pixels are
 // the light colour of the window's own, where there is a bar at all.
 constexpr int kBarRows = 16;
-constexpr int kLight = 200;
 constexpr int kLightShareAtLeast = 70;  // per cent
-
-struct ScreenBox {
-    int left = 0, top = 0, right = 0, bottom = 0;  // [left, right) x [top, bottom)
-    bool Empty() const { return right <= left || bottom <= top; }
-};
-
-// Where two pictures of the same screen differ.
-ScreenBox Changed(const CScreenshot& before, const CScreenshot& after)
-{
-    ScreenBox box{after.width(), after.height(), 0, 0};
-    for (int y = 0; y < after.height(); ++y) {
-        for (int x = 0; x < after.width(); ++x) {
-            if (before.Pixel(x, y) == after.Pixel(x, y))
-                continue;
-            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
-        }
-    }
-    return box;
-}
 
 int Step(Rgb a, Rgb b)
 {
@@ -72,11 +53,6 @@ int SharpBlocks(const CScreenshot& shot, const ScreenBox& box, int sharpStep = k
         }
     }
     return sharp;
-}
-
-bool Light(Rgb c)
-{
-    return c.r >= kLight && c.g >= kLight && c.b >= kLight;
 }
 
 // Rows [top, bottom) of the screen between left and right: most pixels light.

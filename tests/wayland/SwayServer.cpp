@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -44,27 +43,6 @@ CSwayServer::~CSwayServer()
     Stop();
 }
 
-bool CSwayServer::PrepareFolders()
-{
-    if (::geteuid() == 0) {
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody) {
-            m_error = "sway does not run as root, and there is no user \"nobody\"";
-            return false;
-        }
-        m_uid = nobody->pw_uid;
-        m_gid = nobody->pw_gid;
-    }
-    const std::string runtime = RuntimeFolder();
-    if (m_folder.path().empty() || ::chmod(m_folder.path().c_str(), 0755) != 0 ||
-        ::mkdir(runtime.c_str(), 0700) != 0 ||
-        (m_uid != static_cast<uid_t>(-1) && ::chown(runtime.c_str(), m_uid, m_gid) != 0)) {
-        m_error = "cannot prepare sway's runtime folder";
-        return false;
-    }
-    return true;
-}
-
 // Nothing between the test and the program: no bar, no borders, no focus
 // that follows the pointer, no warps; the one output at the asked scale.
 bool CSwayServer::WriteConfig() const
@@ -90,7 +68,7 @@ bool CSwayServer::Start(const SwaySetup& setup)
         m_error = "sway is not installed (scripts/setup installs it)";
         return false;
     }
-    if (!PrepareFolders() || !WriteConfig())
+    if (!PrepareCompositorFolders(m_folder.path(), "sway", m_user, m_error) || !WriteConfig())
         return false;
     ChildLaunch launch;
     launch.argv = {"sway", "--config", m_folder.path() + "/config"};
@@ -100,8 +78,8 @@ bool CSwayServer::Start(const SwaySetup& setup)
                           // sway takes a socket path that names nothing yet
                           "SWAYSOCK=" + RuntimeFolder() + "/sway-ipc.sock"};
     launch.outputFile = m_folder.path() + "/sway.log";
-    launch.uid = m_uid;
-    launch.gid = m_gid;
+    launch.uid = m_user.uid;
+    launch.gid = m_user.gid;
     if (!m_sway.Start(launch)) {
         m_error = "sway could not be started";
         return false;

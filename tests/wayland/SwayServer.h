@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "CompositorFolders.h"
 #include "TempFolder.h"
 
 #include <string>
@@ -36,8 +37,8 @@ public:
     const std::string& xDisplay() const { return m_xDisplay; }
     // A folder that sway's user can read, for what its clients need.
     const std::string& sharedFolder() const { return m_folder.path(); }
-    uid_t uid() const { return m_uid; }
-    gid_t gid() const { return m_gid; }
+    uid_t uid() const { return m_user.uid; }
+    gid_t gid() const { return m_user.gid; }
     // The output's scale while it is whole; 0 while it is not.
     int scale() const { return m_setup.scale; }
     // Sets the output's scale, and its mode to keep the 1024 x 768 layout;
@@ -50,7 +51,6 @@ public:
     int Message(const std::vector<std::string>& args, std::string* output = nullptr) const;
 
 private:
-    bool PrepareFolders();
     bool WriteConfig() const;
     bool WaitUntilAnswering(int timeoutMs);
     std::string RuntimeFolder() const { return m_folder.path() + "/runtime"; }
@@ -58,8 +58,7 @@ private:
     TempFolder m_folder;
     SwaySetup m_setup;
     CChildProcess m_sway;
-    uid_t m_uid = static_cast<uid_t>(-1);
-    gid_t m_gid = static_cast<gid_t>(-1);
+    CompositorUser m_user;
     std::string m_waylandSocket;
     std::string m_ipcSocket;
     std::string m_xDisplay;
