@@ -109,24 +109,32 @@ void OnNothing(void*, org_kde_plasma_window*) {}
 void OnParent(void*, org_kde_plasma_window*, org_kde_plasma_window*) {}
 void OnMenu(void*, org_kde_plasma_window*, const char*, const char*) {}
 
-// Every event of the version bound; later ones are never sent.
-const org_kde_plasma_window_listener kWindowListener{.title_changed = OnTitle,
-                                                     .app_id_changed = OnString,
-                                                     .state_changed = OnUint,
-                                                     .virtual_desktop_changed = OnInt,
-                                                     .themed_icon_name_changed = OnString,
-                                                     .unmapped = OnUnmapped,
-                                                     .initial_state = OnInitialState,
-                                                     .parent_window = OnParent,
-                                                     .geometry = OnGeometry,
-                                                     .icon_changed = OnNothing,
-                                                     .pid_changed = OnPid,
-                                                     .virtual_desktop_entered = OnString,
-                                                     .virtual_desktop_left = OnString,
-                                                     .application_menu = OnMenu,
-                                                     .activity_entered = OnString,
-                                                     .activity_left = OnString,
-                                                     .resource_name_changed = OnString};
+// Every event of the version bound; later ones, which a newer protocol file
+// lists, are never sent.
+org_kde_plasma_window_listener WindowListener()
+{
+    org_kde_plasma_window_listener listener{};
+    listener.title_changed = OnTitle;
+    listener.app_id_changed = OnString;
+    listener.state_changed = OnUint;
+    listener.virtual_desktop_changed = OnInt;
+    listener.themed_icon_name_changed = OnString;
+    listener.unmapped = OnUnmapped;
+    listener.initial_state = OnInitialState;
+    listener.parent_window = OnParent;
+    listener.geometry = OnGeometry;
+    listener.icon_changed = OnNothing;
+    listener.pid_changed = OnPid;
+    listener.virtual_desktop_entered = OnString;
+    listener.virtual_desktop_left = OnString;
+    listener.application_menu = OnMenu;
+    listener.activity_entered = OnString;
+    listener.activity_left = OnString;
+    listener.resource_name_changed = OnString;
+    return listener;
+}
+
+const org_kde_plasma_window_listener kWindowListener = WindowListener();
 
 void OnNewWindow(void* data, org_kde_plasma_window_management* management, uint32_t, const char* uuid)
 {
@@ -142,11 +150,18 @@ void OnOldWindow(void*, org_kde_plasma_window_management*, uint32_t) {}
 void OnStacking(void*, org_kde_plasma_window_management*, wl_array*) {}
 void OnStackingUuid(void*, org_kde_plasma_window_management*, const char*) {}
 
-const org_kde_plasma_window_management_listener kManagementListener{.show_desktop_changed = OnShowDesktop,
-                                                                     .window = OnOldWindow,
-                                                                     .stacking_order_changed = OnStacking,
-                                                                     .stacking_order_uuid_changed = OnStackingUuid,
-                                                                     .window_with_uuid = OnNewWindow};
+org_kde_plasma_window_management_listener ManagementListener()
+{
+    org_kde_plasma_window_management_listener listener{};
+    listener.show_desktop_changed = OnShowDesktop;
+    listener.window = OnOldWindow;
+    listener.stacking_order_changed = OnStacking;
+    listener.stacking_order_uuid_changed = OnStackingUuid;
+    listener.window_with_uuid = OnNewWindow;
+    return listener;
+}
+
+const org_kde_plasma_window_management_listener kManagementListener = ManagementListener();
 
 // Keys by the evdev codes of a US keyboard, the layout kwin starts with.
 class KeyCodes {
