@@ -73,9 +73,13 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
     if (bReenable && ownerStands())
         pOwner->EnableWindow(TRUE);
     // The owner takes the keyboard back from the closed dialog; nothing else
-    // would hand it back where no window manager does.
+    // would hand it back where no window manager does. Qt's Wayland shell
+    // asks the focus window's platform window for the activation and fails on
+    // a focus window that has lost it (a compositor that moved the keyboard
+    // late); the compositor hands the keyboard back then.
     QWidget* active = QApplication::activeWindow();
-    if (ownerAlive && (!active || active == pDialog))
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (ownerAlive && (!active || active == pDialog) && (!focus || focus->handle()))
         ownerWindow->activateWindow();
     return result;
 }
