@@ -33,6 +33,16 @@ void CentreOver(QDialog* pDialog, QWidget* pOwnerWindow)
     pDialog->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+// Qt's Wayland shell asks the focus window's platform window for an
+// activation and fails on a focus window that has lost it, as one can that a
+// compositor moving the keyboard late left focused; the compositor hands the
+// keyboard back there by itself.
+bool ActivationWouldFail()
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return focus && !focus->handle() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 CWnd* AfxGetModalOwner(CWnd* pParent)
@@ -75,7 +85,7 @@ int AfxExecModal(QDialog* pDialog, CWnd* pOwner)
     // The owner takes the keyboard back from the closed dialog; nothing else
     // would hand it back where no window manager does.
     QWidget* active = QApplication::activeWindow();
-    if (ownerAlive && (!active || active == pDialog))
+    if (ownerAlive && (!active || active == pDialog) && !ActivationWouldFail())
         ownerWindow->activateWindow();
     return result;
 }
