@@ -1,6 +1,6 @@
 # Shell helpers that run Ostrel2 as a user does: a private Xvfb, the simulated
 # board on COM1 of a private port folder, and keys typed through xdotool.
-# Sourced by scripts/demo, scripts/soak and bench/program/figures; they call
+# Sourced by scripts/demo, scripts/soak and bench/figures; they call
 # session_begin once (and session_start_xvfb where there is no display of
 # the user's) and get every process they started stopped again on exit.
 
