@@ -164,13 +164,4 @@ session_exit() {
   return "$status"
 }
 
-# Nanoseconds on a CPU of all the threads of PID, from the scheduler's own
-# count: clock-tick sampling of /proc/PID/stat misjudges a program that wakes
-# a hundred times a second in step with the tick. (%.0f: mawk's %d stops at 2^31.)
-session_cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'
-}
-
 session_rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-
-session_now_ns() { date +%s%N; }
