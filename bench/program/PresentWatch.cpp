@@ -73,17 +73,22 @@ std::optional<CPresentWatch::Target> CPresentWatch::Describe(xcb_window_t window
     return Target{window, place->dst_x, place->dst_y, geometry->width, geometry->height};
 }
 
-std::optional<CPresentWatch::Target> CPresentWatch::LargestMappedTopLevelOf(pid_t pid)
+// A reparenting window manager (mutter's, on its Xwayland) holds each
+// client's top-level inside a frame of its own: one level down is looked at
+// under a window of another process or of none.
+std::optional<CPresentWatch::Target> CPresentWatch::LargestMappedTopLevelOf(pid_t pid, xcb_window_t parent, int depth)
 {
-    auto tree = Own(xcb_query_tree_reply(m_xcb, xcb_query_tree(m_xcb, m_root), nullptr));
+    auto tree = Own(xcb_query_tree_reply(m_xcb, xcb_query_tree(m_xcb, parent), nullptr));
     if (!tree)
         return std::nullopt;
     std::optional<Target> best;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        if (PidOf(children[i]) != pid)
-            continue;
-        const std::optional<Target> candidate = Describe(children[i]);
+        std::optional<Target> candidate;
+        if (PidOf(children[i]) == pid)
+            candidate = Describe(children[i]);
+        else if (depth == 0)
+            candidate = LargestMappedTopLevelOf(pid, children[i], depth + 1);
         if (candidate && (!best || candidate->width * candidate->height > best->width * best->height))
             best = candidate;
     }
@@ -113,7 +118,7 @@ void CPresentWatch::LargestInside(Target& best)
 std::optional<CPresentWatch::Target> CPresentWatch::FindLargestWindowOf(pid_t pid, Clock::time_point until)
 {
     for (;;) {
-        if (std::optional<Target> top = LargestMappedTopLevelOf(pid)) {
+        if (std::optional<Target> top = LargestMappedTopLevelOf(pid, m_root, 0)) {
             LargestInside(*top);
             return top;
         }

@@ -40,7 +40,7 @@ public:
     Refresh RefreshAt(const Target& target);
 
 private:
-    std::optional<Target> LargestMappedTopLevelOf(pid_t pid);
+    std::optional<Target> LargestMappedTopLevelOf(pid_t pid, xcb_window_t parent, int depth);
     void LargestInside(Target& best);
     std::optional<Target> Describe(xcb_window_t window);
     std::optional<pid_t> PidOf(xcb_window_t window);

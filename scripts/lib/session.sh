@@ -1,6 +1,6 @@
 # Shell helpers that run Ostrel2 as a user does: a private Xvfb, the simulated
 # board on COM1 of a private port folder, and keys typed through xdotool.
-# Sourced by scripts/demo, scripts/soak and bench/program/figures; they call
+# Sourced by scripts/demo, scripts/soak and bench/figures; they call
 # session_begin once (and session_start_xvfb where there is no display of
 # the user's) and get every process they started stopped again on exit.
 
@@ -164,13 +164,4 @@ session_exit() {
   return "$status"
 }
 
-# Nanoseconds on a CPU of all the threads of PID, from the scheduler's own
-# count: clock-tick sampling of /proc/PID/stat misjudges a program that wakes
-# a hundred times a second in step with the tick. (%.0f: mawk's %d stops at 2^31.)
-session_cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'
-}
-
 session_rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-
-session_now_ns() { date +%s%N; }
