@@ -13,6 +13,8 @@
 
 #include <wayland-client.h>
 
+#include "viewporter-client-protocol.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -149,6 +151,8 @@ WaylandSurface::~WaylandSurface()
     m_buffers.Clear();
     if (m_frame)
         wl_callback_destroy(m_frame);
+    if (m_viewport)
+        wp_viewport_destroy(m_viewport);
     if (m_subsurface)
         wl_subsurface_destroy(m_subsurface);
     if (m_surface)
@@ -156,27 +160,56 @@ WaylandSurface::~WaylandSurface()
     wl_display_flush(m_globals->display);
 }
 
+// The output's scale as Qt has it: whole, or (where Qt speaks the
+// compositor's fractional scales, in 120ths) a fraction above one that the
+// viewporter can show; false where it is neither.
+bool WaylandSurface::HaveScale(int& whole, PixelScale& fraction)
+{
+    whole = WholeScale(m_view);
+    fraction = PixelScale{};
+    if (whole)
+        return true;
+    const qreal ratio = m_view.devicePixelRatio();
+    if (ratio > 1 && m_globals->viewporter) {
+        fraction = PixelScale{qRound(ratio * 120), 120};
+        whole = 1;
+        return true;
+    }
+    SayViewsPaintThroughQt(Path::FractionalScale,
+                           ratio > 1 ? QStringLiteral("the output's scale %1 is no whole number, and the compositor "
+                                                      "offers no viewporter to show a buffer of its pixels")
+                                           .arg(ratio)
+                                     : QStringLiteral("the output's scale %1 is less than one").arg(ratio));
+    Lose();
+    return false;
+}
+
 bool WaylandSurface::HaveViewPixels()
 {
     const int width = m_view.width(), height = m_view.height();
     if (m_bLost || !IsSharedPixelsSize(width, height))
         return false;
-    const int scale = WholeScale(m_view);
-    if (!scale) {
-        SayViewsPaintThroughQt(
-            Path::FractionalScale,
-            QStringLiteral("the output's scale %1 is no whole number").arg(m_view.devicePixelRatio()));
-        Lose();
+    int scale = 0;
+    PixelScale fraction;
+    if (!HaveScale(scale, fraction))
         return false;
-    }
-    if (width != m_nWidth || height != m_nHeight || scale != m_nScale) {
+    const std::int64_t deviceWidth = fraction.Edge(width), deviceHeight = fraction.Edge(height);
+    if (!fraction.IsOne() && !IsSharedPixelsSize(int(std::min<std::int64_t>(deviceWidth, INT32_MAX)),
+                                                 int(std::min<std::int64_t>(deviceHeight, INT32_MAX))))
+        return false;
+    if (width != m_nWidth || height != m_nHeight || scale != m_nScale ||
+        fraction.numerator != m_fraction.numerator || fraction.denominator != m_fraction.denominator) {
         m_buffers.Clear();
         m_nWidth = width;
         m_nHeight = height;
         m_nScale = scale;
+        m_fraction = fraction;
         m_pixels.assign(std::size_t(width) * std::size_t(height), 0);
+        m_nDeviceWidth = fraction.IsOne() ? 0 : int(deviceWidth);
+        m_nDeviceHeight = fraction.IsOne() ? 0 : int(deviceHeight);
+        m_device.assign(std::size_t(m_nDeviceWidth) * std::size_t(m_nDeviceHeight), 0);
         m_queued = {};
-        Pictures().Discard();  // drawn for the old size
+        Pictures().SetScale(fraction);  // and those drawn for the old size go
     }
     return true;
 }
@@ -184,6 +217,18 @@ bool WaylandSurface::HaveViewPixels()
 PixelCanvas WaylandSurface::ViewPixels()
 {
     return PixelCanvas{m_pixels.data(), m_nWidth, m_nHeight, m_nWidth};
+}
+
+PixelCanvas WaylandSurface::PicturePixels()
+{
+    return Fractional() ? SourcePixels() : ViewPixels();
+}
+
+PixelCanvas WaylandSurface::SourcePixels()
+{
+    if (Fractional())
+        return PixelCanvas{m_device.data(), m_nDeviceWidth, m_nDeviceHeight, m_nDeviceWidth};
+    return ViewPixels();
 }
 
 // The subsurface and its buffers go; the next picture makes them anew.
@@ -194,6 +239,8 @@ void WaylandSurface::Detach()
     m_buffers.Clear();
     if (m_frame)
         wl_callback_destroy(std::exchange(m_frame, nullptr));
+    if (m_viewport)
+        wp_viewport_destroy(std::exchange(m_viewport, nullptr));
     if (m_subsurface)
         wl_subsurface_destroy(std::exchange(m_subsurface, nullptr));
     if (m_surface)
@@ -237,10 +284,14 @@ bool WaylandSurface::HaveSubsurface()
         wl_region_destroy(none);
         m_subsurface = wl_subcompositor_get_subsurface(m_globals->subcompositor, m_surface, parent);
         wl_subsurface_set_desync(m_subsurface);
+        if (m_globals->viewporter)
+            m_viewport = wp_viewporter_get_viewport(m_globals->viewporter, m_surface);
         m_nPlacedX = m_nPlacedY = -1;
         m_nAppliedScale = 0;
+        m_nAppliedWidth = m_nAppliedHeight = -1;
         m_buffers.Clear();
-        m_queued = PixelBox{0, 0, m_nWidth, m_nHeight};
+        const PixelCanvas source = SourcePixels();
+        m_queued = PixelBox{0, 0, source.width, source.height};
     }
     // Where the view lies in the frame's surface, whose decoration Qt may draw.
     const QPoint at = m_view.mapTo(top, QPoint(0, 0)) + QPoint(frame->frameMargins().left(), frame->frameMargins().top());
@@ -256,11 +307,12 @@ bool WaylandSurface::HaveSubsurface()
 WaylandBuffer* WaylandSurface::FreeBuffer()
 {
     bool noMemory = false;
-    WaylandBuffer* buffer = m_buffers.Free(m_nWidth, m_nHeight, m_nScale, noMemory);
+    const PixelCanvas source = SourcePixels();
+    WaylandBuffer* buffer = m_buffers.Free(source.width, source.height, m_nScale, noMemory);
     if (noMemory) {
         SayViewsPaintThroughQt(Path::NoMemory, QStringLiteral("no memory of %1 x %2 to share with the compositor")
-                                                   .arg(m_nWidth * m_nScale)
-                                                   .arg(m_nHeight * m_nScale));
+                                                   .arg(source.width * m_nScale)
+                                                   .arg(source.height * m_nScale));
         Lose();
     }
     return buffer;
@@ -268,17 +320,33 @@ WaylandBuffer* WaylandSurface::FreeBuffer()
 
 void WaylandSurface::QueuePictureRows(const PixelBox& rows)
 {
+    if (Fractional()) {
+        const PixelBox device = ScaledBox(rows, m_fraction, m_nDeviceWidth, m_nDeviceHeight);
+        QueueRows(device.x, device.y, device.w, device.h);
+        return;
+    }
     QueueRows(rows.x, rows.y, rows.w, rows.h);  // written and damaged
 }
 
+// At a fractional scale what the caller drew into the view's pixels is
+// enlarged: pixels alone cannot be drawn anew at the output's resolution.
 void WaylandSurface::Present(int x, int y, int w, int h)
 {
+    if (Fractional()) {
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_nWidth || y + h > m_nHeight)
+            return;
+        const PixelBox box{x, y, w, h};
+        ScalePixelsTo(SourcePixels(), ViewPixels(), box, m_fraction);
+        QueuePictureRows(box);
+        return;
+    }
     QueueRows(x, y, w, h);
 }
 
 void WaylandSurface::QueueRows(int x, int y, int w, int h)
 {
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_nWidth || y + h > m_nHeight)
+    const PixelCanvas source = SourcePixels();
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > source.width || y + h > source.height)
         return;
     m_queued = Union(m_queued, PixelBox{x, y, w, h});
     CommitWhenDue();
@@ -330,21 +398,36 @@ void WaylandSurface::Commit()
     const bool replacing = m_buffers.OthersHeld(*buffer);
     const int r = m_nScale;
     const PixelBox write = Union(m_queued, buffer->stale);
-    ScalePixels(buffer->Canvas(), ViewPixels(), write.x, write.y, write.w, write.h, r);
+    ScalePixels(buffer->Canvas(), SourcePixels(), write.x, write.y, write.w, write.h, r);
     m_buffers.Written(*buffer, m_queued);
-    if (m_nAppliedScale != r) {
-        wl_surface_set_buffer_scale(m_surface, r);
-        m_nAppliedScale = r;
-    }
+    ApplyScale();
     wl_surface_attach(m_surface, buffer->buffer, 0, 0);
     if (m_globals->compositorVersion >= 4)
         wl_surface_damage_buffer(m_surface, m_queued.x * r, m_queued.y * r, m_queued.w * r, m_queued.h * r);
+    else if (Fractional())
+        wl_surface_damage(m_surface, 0, 0, m_nWidth, m_nHeight);  // the surface's own pixels are not the buffer's
     else
         wl_surface_damage(m_surface, m_queued.x, m_queued.y, m_queued.w, m_queued.h);
     m_queued = {};
     RequestFrame();
     wl_surface_commit(m_surface);
     m_releaseWait->SendCommit(replacing);
+}
+
+// A whole scale is the buffer's own; a fractional one leaves the buffer at
+// scale one, at the output's resolution, shown at the view's size.
+void WaylandSurface::ApplyScale()
+{
+    const int width = Fractional() ? m_nWidth : -1, height = Fractional() ? m_nHeight : -1;
+    if (m_viewport && (width != m_nAppliedWidth || height != m_nAppliedHeight)) {
+        wp_viewport_set_destination(m_viewport, width, height);
+        m_nAppliedWidth = width;
+        m_nAppliedHeight = height;
+    }
+    if (m_nAppliedScale != m_nScale) {
+        wl_surface_set_buffer_scale(m_surface, m_nScale);
+        m_nAppliedScale = m_nScale;
+    }
 }
 
 // A compositor that never lets go of the buffers of a window it shows
