@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -113,7 +113,7 @@ public:
 private:
     static constexpr std::size_t kScalesKept = 4;
     std::string m_text;
-    int m_left;  // the view's mask's left edge, from its box's
+    int m_left;                  // the view's mask's left edge, from its box's
     mutable std::mutex m_mutex;  // any thread may draw a picture at a scale
     mutable std::map<std::pair<std::int64_t, std::int64_t>, TextMask> m_masks;
 };

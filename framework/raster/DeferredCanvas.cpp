@@ -229,8 +229,8 @@ bool DeferredCanvas::List::Extend(Op& op, std::int64_t x0, std::int64_t y0, std:
     return true;
 }
 
-void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth,
-                          int maskHeight, std::uint32_t pixel, const std::shared_ptr<const ScalableMask>& scalable)
+void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth, int maskHeight,
+                          std::uint32_t pixel, const std::shared_ptr<const ScalableMask>& scalable)
 {
     if (!mask || maskWidth <= 0 || maskHeight <= 0)
         return;

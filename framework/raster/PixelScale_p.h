@@ -29,7 +29,10 @@ struct PixelScale {
     static constexpr std::int64_t kReach = 1;
 
 private:
-    static std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+    static std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+    {
+        return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+    }
 };
 
 // Where a copy between view pixels lands at scale (ScaledDrawing.cpp).

@@ -101,8 +101,7 @@ void DeferredCanvas::ScaleInto(DeferredCanvas& to, const PixelScale& scale) cons
                 // that a change stays within the rows it says.
                 const std::int64_t x = scale.Edge(m.x) + made.dx, y = scale.Edge(m.y) + made.dy;
                 const std::int64_t top = std::max(y, scale.Edge(m.y) - PixelScale::kReach);
-                const std::int64_t bottom =
-                    std::min(y + made.height, scale.Edge(m.y + m.height) + PixelScale::kReach);
+                const std::int64_t bottom = std::min(y + made.height, scale.Edge(m.y + m.height) + PixelScale::kReach);
                 if (top < bottom)
                     to.Mask(x, top, made.coverage + std::size_t(top - y) * std::size_t(made.width), made.width,
                             int(bottom - top), op.pixel);
@@ -121,7 +120,11 @@ void DeferredCanvas::ScaleInto(DeferredCanvas& to, const PixelScale& scale) cons
 CopyRect ScaledCopy(const CopyRect& copy, const PixelScale& scale)
 {
     const std::int64_t x = scale.Edge(copy.x), y = scale.Edge(copy.y);
-    return CopyRect{x, y, scale.Edge(copy.x + copy.w) - x, scale.Edge(copy.y + copy.h) - y, scale.Edge(copy.xSrc),
+    return CopyRect{x,
+                    y,
+                    scale.Edge(copy.x + copy.w) - x,
+                    scale.Edge(copy.y + copy.h) - y,
+                    scale.Edge(copy.xSrc),
                     scale.Edge(copy.ySrc)};
 }
 

@@ -197,8 +197,8 @@ bool WaylandSurface::HaveViewPixels()
     if (!fraction.IsOne() && !IsSharedPixelsSize(int(std::min<std::int64_t>(deviceWidth, INT32_MAX)),
                                                  int(std::min<std::int64_t>(deviceHeight, INT32_MAX))))
         return false;
-    if (width != m_nWidth || height != m_nHeight || scale != m_nScale ||
-        fraction.numerator != m_fraction.numerator || fraction.denominator != m_fraction.denominator) {
+    if (width != m_nWidth || height != m_nHeight || scale != m_nScale || fraction.numerator != m_fraction.numerator ||
+        fraction.denominator != m_fraction.denominator) {
         m_buffers.Clear();
         m_nWidth = width;
         m_nHeight = height;

@@ -103,8 +103,8 @@ private:
     WaylandBufferChain m_buffers;
     std::vector<std::uint32_t> m_pixels;  // the view's, at its own size
     int m_nWidth = 0, m_nHeight = 0, m_nScale = 1;  // m_nScale 1 while the scale is fractional
-    PixelScale m_fraction;  // the scale when it is no whole number, else one
-    std::vector<std::uint32_t> m_device;  // at a fractional scale, the view at the output's resolution
+    PixelScale m_fraction;                          // the scale when it is no whole number, else one
+    std::vector<std::uint32_t> m_device;            // at a fractional scale, the view at the output's resolution
     int m_nDeviceWidth = 0, m_nDeviceHeight = 0;
     PixelBox m_queued;  // presented and not yet committed, in SourcePixels' pixels
     std::unique_ptr<ExposureWatch> m_exposures;
