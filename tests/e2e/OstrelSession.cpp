@@ -134,6 +134,8 @@ int COstrelSession::RunToEnd(const std::vector<std::string>& options, const std:
 // view's place counts once two looks in turn agree on it.
 ::testing::AssertionResult COstrelSession::FindGraph()
 {
+    if (m_scale == 0)
+        return ::testing::AssertionSuccess();  // no whole blocks to find: the test reads the screen itself
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
     std::optional<ScreenPoint> previous;
     do {

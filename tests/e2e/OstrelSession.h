@@ -31,7 +31,9 @@ bool RunAsNobody(const std::string& folder, RunAs& user);
 // its menus and with the mouse over the graph, looking at the screen.
 class COstrelSession {
 public:
-    // scale: the screen's, which the program is told to use.
+    // scale: the screen's, which the program is told to use; 0 for one that
+    // is no whole number, where Start waits for the window alone and Look,
+    // LookUntil and PointAt do not serve.
     COstrelSession(const CDesktop& desktop, int scale = 1);
     ~COstrelSession();
     COstrelSession(const COstrelSession&) = delete;

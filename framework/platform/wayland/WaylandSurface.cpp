@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
@@ -16,6 +17,7 @@
 #include "viewporter-client-protocol.h"
 
 #include <algorithm>
+#include <numeric>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
@@ -63,11 +65,13 @@ bool DisplayIsQts(wl_display* display)
 // while it was hidden goes out then. Hidden, it loses its surface, and the
 // subsurface over it goes too, to be made anew over the next. Qt's word that
 // the window is no longer exposed is not heard: Qt says so when its own
-// surface gets no frames, as when it is covered by the view's.
+// surface gets no frames, as when it is covered by the view's. A new scale
+// (the output's, or another output's) is heard too: a view that stands still
+// is painted again at it.
 class WaylandSurface::ExposureWatch : public WindowWatch {
 public:
-    ExposureWatch(std::function<void()> exposed, std::function<void()> hidden)
-        : m_exposed(std::move(exposed)), m_hidden(std::move(hidden))
+    ExposureWatch(std::function<void()> exposed, std::function<void()> hidden, std::function<void()> rescaled)
+        : m_exposed(std::move(exposed)), m_hidden(std::move(hidden)), m_rescaled(std::move(rescaled))
     {
     }
 
@@ -79,12 +83,20 @@ public:
             m_exposed();
         else if (e->type() == QEvent::Hide)
             m_hidden();
+        else if (e->type() == kScaleChanged || e->type() == QEvent::ScreenChangeInternal)
+            m_rescaled();
         return false;
     }
 
 private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    static constexpr QEvent::Type kScaleChanged = QEvent::DevicePixelRatioChange;
+#else
+    static constexpr QEvent::Type kScaleChanged = QEvent::ScreenChangeInternal;
+#endif
     std::function<void()> m_exposed;
     std::function<void()> m_hidden;
+    std::function<void()> m_rescaled;
 };
 
 std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
@@ -135,7 +147,7 @@ WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<WaylandGlobals> gl
                   WatchForLateFrame();  // asked for before the window was on the screen
               CommitWhenDue();
           },
-          [this] { OnHidden(); })),
+          [this] { OnHidden(); }, [this] { OnRescaled(); })),
       m_clock(MakeScreenRefreshClock(view))
 {
 }
@@ -184,6 +196,36 @@ bool WaylandSurface::HaveScale(int& whole, PixelScale& fraction)
     return false;
 }
 
+namespace {
+
+// The view pixels in which a fractional scale repeats whole device pixels
+// (2 at 1.5, 4 at 1.25).
+int WholeDevicePeriod(const PixelScale& scale)
+{
+    return int(scale.denominator / std::gcd(scale.numerator, scale.denominator));
+}
+
+int AlignedUp(int v, int period)
+{
+    return (v + period - 1) / period * period;
+}
+
+}  // namespace
+
+// Where the view lies in the frame's surface, whose decoration Qt may draw.
+QPoint WaylandSurface::ViewPlace() const
+{
+    QWidget* top = m_view.window();
+    QWindow* frame = top ? top->windowHandle() : nullptr;
+    if (!frame)
+        return QPoint(0, 0);
+    return m_view.mapTo(top, QPoint(0, 0)) + QPoint(frame->frameMargins().left(), frame->frameMargins().top());
+}
+
+// At a fractional scale the surface starts at the nearest place before the
+// view's own where the frame's logical pixels meet whole device pixels, and
+// ends at one past it: the compositor shows it pixel for pixel there, and the
+// view's device pixels lie in it at their place, the margins transparent.
 bool WaylandSurface::HaveViewPixels()
 {
     const int width = m_view.width(), height = m_view.height();
@@ -193,21 +235,33 @@ bool WaylandSurface::HaveViewPixels()
     PixelScale fraction;
     if (!HaveScale(scale, fraction))
         return false;
-    const std::int64_t deviceWidth = fraction.Edge(width), deviceHeight = fraction.Edge(height);
-    if (!fraction.IsOne() && !IsSharedPixelsSize(int(std::min<std::int64_t>(deviceWidth, INT32_MAX)),
-                                                 int(std::min<std::int64_t>(deviceHeight, INT32_MAX))))
-        return false;
+    int insetX = 0, insetY = 0, frameWidth = width, frameHeight = height;
+    if (!fraction.IsOne()) {
+        const int period = WholeDevicePeriod(fraction);
+        const QPoint place = ViewPlace();
+        insetX = (place.x() % period + period) % period;
+        insetY = (place.y() % period + period) % period;
+        frameWidth = AlignedUp(insetX + width, period);
+        frameHeight = AlignedUp(insetY + height, period);
+        if (!IsSharedPixelsSize(int(std::min<std::int64_t>(fraction.Edge(frameWidth), INT32_MAX)),
+                                int(std::min<std::int64_t>(fraction.Edge(frameHeight), INT32_MAX))))
+            return false;
+    }
     if (width != m_nWidth || height != m_nHeight || scale != m_nScale || fraction.numerator != m_fraction.numerator ||
-        fraction.denominator != m_fraction.denominator) {
+        fraction.denominator != m_fraction.denominator || insetX != m_nInsetX || insetY != m_nInsetY) {
         m_buffers.Clear();
         m_nWidth = width;
         m_nHeight = height;
         m_nScale = scale;
         m_fraction = fraction;
+        m_nInsetX = insetX;
+        m_nInsetY = insetY;
+        m_nFrameWidth = frameWidth;
+        m_nFrameHeight = frameHeight;
         m_pixels.assign(std::size_t(width) * std::size_t(height), 0);
-        m_nDeviceWidth = fraction.IsOne() ? 0 : int(deviceWidth);
-        m_nDeviceHeight = fraction.IsOne() ? 0 : int(deviceHeight);
-        m_device.assign(std::size_t(m_nDeviceWidth) * std::size_t(m_nDeviceHeight), 0);
+        m_nDeviceWidth = fraction.IsOne() ? 0 : int(fraction.Edge(frameWidth));
+        m_nDeviceHeight = fraction.IsOne() ? 0 : int(fraction.Edge(frameHeight));
+        m_device.assign(std::size_t(m_nDeviceWidth) * std::size_t(m_nDeviceHeight), 0);  // transparent
         m_queued = {};
         Pictures().SetScale(fraction);  // and those drawn for the old size go
     }
@@ -219,9 +273,25 @@ PixelCanvas WaylandSurface::ViewPixels()
     return PixelCanvas{m_pixels.data(), m_nWidth, m_nHeight, m_nWidth};
 }
 
+// The view's own device pixels inside the buffer's, starting at the whole
+// device pixel where it starts or just before.
 PixelCanvas WaylandSurface::PicturePixels()
 {
-    return Fractional() ? SourcePixels() : ViewPixels();
+    if (!Fractional())
+        return ViewPixels();
+    const PixelBox box = ViewDeviceBox();
+    return PixelCanvas{m_device.data() + std::ptrdiff_t(box.y) * m_nDeviceWidth + box.x, box.w, box.h,
+                       m_nDeviceWidth};
+}
+
+PixelBox WaylandSurface::ViewDeviceBox() const
+{
+    const auto start = [&](int inset) {
+        return int(inset * m_fraction.numerator / m_fraction.denominator);  // rounded down
+    };
+    const int x = start(m_nInsetX), y = start(m_nInsetY);
+    return PixelBox{x, y, std::min(int(m_fraction.Edge(m_nWidth)), m_nDeviceWidth - x),
+                    std::min(int(m_fraction.Edge(m_nHeight)), m_nDeviceHeight - y)};
 }
 
 PixelCanvas WaylandSurface::SourcePixels()
@@ -293,8 +363,7 @@ bool WaylandSurface::HaveSubsurface()
         const PixelCanvas source = SourcePixels();
         m_queued = PixelBox{0, 0, source.width, source.height};
     }
-    // Where the view lies in the frame's surface, whose decoration Qt may draw.
-    const QPoint at = m_view.mapTo(top, QPoint(0, 0)) + QPoint(frame->frameMargins().left(), frame->frameMargins().top());
+    const QPoint at = ViewPlace() - QPoint(m_nInsetX, m_nInsetY);
     if (at.x() != m_nPlacedX || at.y() != m_nPlacedY) {
         m_nPlacedX = at.x();
         m_nPlacedY = at.y();
@@ -308,7 +377,7 @@ WaylandBuffer* WaylandSurface::FreeBuffer()
 {
     bool noMemory = false;
     const PixelCanvas source = SourcePixels();
-    WaylandBuffer* buffer = m_buffers.Free(source.width, source.height, m_nScale, noMemory);
+    WaylandBuffer* buffer = m_buffers.Free(source.width, source.height, m_nScale, Fractional(), noMemory);
     if (noMemory) {
         SayViewsPaintThroughQt(Path::NoMemory, QStringLiteral("no memory of %1 x %2 to share with the compositor")
                                                    .arg(source.width * m_nScale)
@@ -321,8 +390,9 @@ WaylandBuffer* WaylandSurface::FreeBuffer()
 void WaylandSurface::QueuePictureRows(const PixelBox& rows)
 {
     if (Fractional()) {
-        const PixelBox device = ScaledBox(rows, m_fraction, m_nDeviceWidth, m_nDeviceHeight);
-        QueueRows(device.x, device.y, device.w, device.h);
+        const PixelBox view = ViewDeviceBox();
+        const PixelBox device = ScaledBox(rows, m_fraction, view.w, view.h);
+        QueueRows(view.x + device.x, view.y + device.y, device.w, device.h);
         return;
     }
     QueueRows(rows.x, rows.y, rows.w, rows.h);  // written and damaged
@@ -336,7 +406,7 @@ void WaylandSurface::Present(int x, int y, int w, int h)
         if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_nWidth || y + h > m_nHeight)
             return;
         const PixelBox box{x, y, w, h};
-        ScalePixelsTo(SourcePixels(), ViewPixels(), box, m_fraction);
+        ScalePixelsTo(PicturePixels(), ViewPixels(), box, m_fraction);
         QueuePictureRows(box);
         return;
     }
@@ -350,6 +420,21 @@ void WaylandSurface::QueueRows(int x, int y, int w, int h)
         return;
     m_queued = Union(m_queued, PixelBox{x, y, w, h});
     CommitWhenDue();
+}
+
+// Once Qt has the new scale everywhere, after the event that tells it; the
+// watch is the surface's, so a surface gone hears nothing more.
+void WaylandSurface::OnRescaled()
+{
+    QTimer::singleShot(0, m_exposures.get(), [this] {
+        if (m_bLost || !m_nWidth)
+            return;
+        const int whole = WholeScale(m_view);
+        const bool same = whole ? whole == m_nScale && !Fractional()
+                                : Fractional() && qRound(m_view.devicePixelRatio() * 120) == m_fraction.numerator;
+        if (!same)
+            m_view.update();
+    });
 }
 
 void WaylandSurface::OnHidden()
@@ -405,7 +490,7 @@ void WaylandSurface::Commit()
     if (m_globals->compositorVersion >= 4)
         wl_surface_damage_buffer(m_surface, m_queued.x * r, m_queued.y * r, m_queued.w * r, m_queued.h * r);
     else if (Fractional())
-        wl_surface_damage(m_surface, 0, 0, m_nWidth, m_nHeight);  // the surface's own pixels are not the buffer's
+        wl_surface_damage(m_surface, 0, 0, m_nFrameWidth, m_nFrameHeight);  // the surface's pixels are not the buffer's
     else
         wl_surface_damage(m_surface, m_queued.x, m_queued.y, m_queued.w, m_queued.h);
     m_queued = {};
@@ -418,7 +503,7 @@ void WaylandSurface::Commit()
 // scale one, at the output's resolution, shown at the view's size.
 void WaylandSurface::ApplyScale()
 {
-    const int width = Fractional() ? m_nWidth : -1, height = Fractional() ? m_nHeight : -1;
+    const int width = Fractional() ? m_nFrameWidth : -1, height = Fractional() ? m_nFrameHeight : -1;
     if (m_viewport && (width != m_nAppliedWidth || height != m_nAppliedHeight)) {
         wp_viewport_set_destination(m_viewport, width, height);
         m_nAppliedWidth = width;

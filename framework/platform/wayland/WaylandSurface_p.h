@@ -15,7 +15,8 @@
 // view's pixels is an r x r block of the buffer's, which says its scale; at a
 // scale that is no whole number (where Qt has it from the compositor) the
 // pictures are drawn at the output's resolution into a buffer of its pixels,
-// which the viewporter shows at the view's size. A
+// which the viewporter shows at the surface's size, the surface a little
+// larger than the view where the view's edges fall inside device pixels. A
 // commit that replaces a buffer waits briefly for the compositor's answer,
 // which lets go of that buffer, so that hearing it costs fewer wakes of Qt's
 // reader threads.
@@ -30,6 +31,7 @@
 #include <vector>
 
 class ReleaseWait;
+class QPoint;
 class QWidget;
 class QWindow;
 struct wl_display;
@@ -72,8 +74,12 @@ private:
     // scale the device pixels pictures are drawn into.
     PixelCanvas SourcePixels();
     void ApplyScale();
+    QPoint ViewPlace() const;
+    // Where the view's device pixels lie in the buffer's, at a fractional scale.
+    PixelBox ViewDeviceBox() const;
     bool FrameIsShown();
     void OnHidden();
+    void OnRescaled();
     bool HaveSubsurface();
     void Detach();
     void Lose();
@@ -105,7 +111,9 @@ private:
     int m_nWidth = 0, m_nHeight = 0, m_nScale = 1;  // m_nScale 1 while the scale is fractional
     PixelScale m_fraction;                          // the scale when it is no whole number, else one
     std::vector<std::uint32_t> m_device;            // at a fractional scale, the view at the output's resolution
-    int m_nDeviceWidth = 0, m_nDeviceHeight = 0;
+    int m_nDeviceWidth = 0, m_nDeviceHeight = 0;  // the buffer's
+    int m_nInsetX = 0, m_nInsetY = 0;  // the view's place in the surface, where it is larger than the view
+    int m_nFrameWidth = 0, m_nFrameHeight = 0;  // the surface's logical size
     PixelBox m_queued;  // presented and not yet committed, in SourcePixels' pixels
     std::unique_ptr<ExposureWatch> m_exposures;
     std::unique_ptr<RefreshClock> m_clock;  // the output's refresh, for frames that come late
