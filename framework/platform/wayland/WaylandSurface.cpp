@@ -83,17 +83,21 @@ public:
             m_exposed();
         else if (e->type() == QEvent::Hide)
             m_hidden();
-        else if (e->type() == kScaleChanged || e->type() == QEvent::ScreenChangeInternal)
+        else if (TellsOfNewScale(e->type()))
             m_rescaled();
         return false;
     }
 
 private:
+    static bool TellsOfNewScale(QEvent::Type type)
+    {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    static constexpr QEvent::Type kScaleChanged = QEvent::DevicePixelRatioChange;
-#else
-    static constexpr QEvent::Type kScaleChanged = QEvent::ScreenChangeInternal;
+        if (type == QEvent::DevicePixelRatioChange)
+            return true;
 #endif
+        return type == QEvent::ScreenChangeInternal;
+    }
+
     std::function<void()> m_exposed;
     std::function<void()> m_hidden;
     std::function<void()> m_rescaled;
