@@ -132,6 +132,17 @@ void CheckRequestedDisplay(const std::string& requested)
         CannotOpenWindows(line);
 }
 
+// The screens' scales stay fractional where the platform Qt tries first
+// draws its views at any scale; else they are rounded to whole numbers, in
+// which the views show each pixel as a block of the screen's.
+void ChooseScaleRounding(const std::string& platforms)
+{
+    const PlatformRoom* first = AfxFindPlatformRoom(platforms.substr(0, platforms.find(';')));
+    const bool anyScale = first && first->drawsAnyScaleOnThisQt && first->drawsAnyScaleOnThisQt();
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(anyScale ? Qt::HighDpiScaleFactorRoundingPolicy::PassThrough
+                                                                  : Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
 } // namespace
 
 std::unique_ptr<QApplication> AfxStartGui(int& argc, char** argv)
@@ -143,6 +154,7 @@ std::unique_ptr<QApplication> AfxStartGui(int& argc, char** argv)
     const bool followSession = requested.empty();
     if (followSession)
         setenv("QT_QPA_PLATFORM", SessionPlatforms().c_str(), 1);
+    ChooseScaleRounding(followSession ? EnvironmentValue("QT_QPA_PLATFORM") : requested);
     qInstallMessageHandler(&OnQtMessage);
     g_starting = true;
     auto application = std::make_unique<QApplication>(argc, argv);

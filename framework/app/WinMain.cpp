@@ -31,12 +31,11 @@ QString WholeFactor(const QString& factor)
 }
 
 // The program draws in whole pixels and shows each as a block of the
-// screen's: the screens' scales are rounded to whole numbers, from the
-// screen's resolution by Qt's policy, from the environment (which Qt takes as
-// it stands) here, before the application reads it.
+// screen's: the scale factors of the environment (which Qt takes as it
+// stands) are rounded to whole numbers here, before the application reads
+// them; those of the screens by Qt's policy, which start-up chooses.
 void UseWholeScreenScales()
 {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", WholeFactor(qEnvironmentVariable("QT_SCALE_FACTOR")).toUtf8());
     if (!qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))

@@ -130,7 +130,7 @@ BOOL CDC::TextOut(int x, int y, const CString& str)
     if (m_nBkMode == OPAQUE)
         canvas.Fill(x, y, std::int64_t(x) + pMask->advance, std::int64_t(y) + pMask->lineHeight, PixelOf(m_crBk));
     canvas.Mask(std::int64_t(x) + pMask->left, y, pMask->coverage.data(), pMask->width, pMask->lineHeight,
-                PixelOf(m_crText));
+                PixelOf(m_crText), pMask->scalable);
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "framework/gdi/TextMask_p.h"
 
+#include "framework/raster/DeferredCanvas_p.h"
+
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -10,10 +12,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -28,7 +33,10 @@ bool HaveGuiApplication()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-TextMask RenderMask(const std::string& text)
+// The text's mask at ratio device pixels a view pixel: at 1 the view's own,
+// else its glyphs rendered at that resolution, its box and left edge in
+// device pixels.
+TextMask RenderMask(const std::string& text, qreal ratio = 1)
 {
     const QFont font = SurfaceDefaultFont();
     const QFontMetrics metrics(font);
@@ -37,9 +45,14 @@ TextMask RenderMask(const std::string& text)
     mask.advance = metrics.horizontalAdvance(qtext);
     mask.lineHeight = metrics.height();
     const int pad = mask.lineHeight;  // room for glyphs that overhang their cells
-    QImage image(mask.advance + 2 * pad, mask.lineHeight, QImage::Format_RGB32);
+    const int padPixels = qRound(pad * ratio);
+    QImage image(int(std::ceil((mask.advance + 2 * pad) * ratio)), int(std::ceil(mask.lineHeight * ratio)),
+                 QImage::Format_RGB32);
     if (image.isNull())
         return mask;
+    image.setDevicePixelRatio(ratio);
+    mask.advance = qRound(mask.advance * ratio);
+    mask.lineHeight = image.height();
     image.fill(Qt::black);
     {
         QPainter painter(&image);
@@ -61,7 +74,7 @@ TextMask RenderMask(const std::string& text)
     }
     if (last < first)
         return mask;
-    mask.left = first - pad;
+    mask.left = first - padPixels;
     mask.width = last - first + 1;
     mask.coverage.resize(std::size_t(mask.width) * std::size_t(mask.lineHeight));
     for (int y = 0; y < image.height(); ++y) {
@@ -71,6 +84,39 @@ TextMask RenderMask(const std::string& text)
     }
     return mask;
 }
+
+// A string's masks at the scales it was drawn at, rendered the first time each
+// is asked for; the view's scale changes seldom, so a few are kept.
+class TextAtScales : public ScalableMask {
+public:
+    TextAtScales(std::string text, int left) : m_text(std::move(text)), m_left(left) {}
+
+    bool At(const PixelScale& scale, ScaledMask& mask) const override
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return false;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const std::pair<std::int64_t, std::int64_t> key{scale.numerator, scale.denominator};
+        auto it = m_masks.find(key);
+        if (it == m_masks.end()) {
+            if (m_masks.size() >= kScalesKept)
+                m_masks.clear();
+            it = m_masks.emplace(key, RenderMask(m_text, qreal(scale.numerator) / qreal(scale.denominator))).first;
+        }
+        const TextMask& made = it->second;
+        if (made.coverage.empty())
+            return false;
+        mask = ScaledMask{made.left - scale.Edge(m_left), 0, made.width, made.lineHeight, made.coverage.data()};
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kScalesKept = 4;
+    std::string m_text;
+    int m_left;                  // the view's mask's left edge, from its box's
+    mutable std::mutex m_mutex;  // any thread may draw a picture at a scale
+    mutable std::map<std::pair<std::int64_t, std::int64_t>, TextMask> m_masks;
+};
 
 }  // namespace
 
@@ -162,5 +208,7 @@ const TextMask* FindTextMask(const std::string& text)
         return nullptr;
     if (cache.size() >= kMaxCachedStrings)
         cache.clear();
-    return &cache.emplace(text, RenderMask(text)).first->second;
+    TextMask mask = RenderMask(text);
+    mask.scalable = std::make_shared<TextAtScales>(text, mask.left);
+    return &cache.emplace(text, std::move(mask)).first->second;
 }

@@ -5,10 +5,12 @@
 // is either the text colour or left alone.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QFont;
+class ScalableMask;
 
 struct TextMask {
     int advance = 0;     // width of the text's cell box
@@ -16,6 +18,8 @@ struct TextMask {
     int left = 0;        // column of the mask's first pixel, from the box's left edge
     int width = 0;       // mask columns; glyphs may overhang the box
     std::vector<std::uint8_t> coverage;  // width x lineHeight, 1 where a glyph covers
+    // The same text rendered at a screen's scale, for a view drawn at it.
+    std::shared_ptr<const ScalableMask> scalable;
 };
 
 // The pixel sizes the surface's font may be given when the default is far

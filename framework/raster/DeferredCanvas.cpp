@@ -52,6 +52,7 @@ void DeferredCanvas::Release()
     m_pList->ops.clear();
     m_pList->masks.clear();
     m_pList->points.clear();
+    m_pList->scalables.clear();
     if (!t_sparesGone && t_spares.lists.size() < kMaxSpareLists)
         t_spares.lists.push_back(std::move(m_pList));
     else
@@ -93,6 +94,7 @@ void DeferredCanvas::HandOver(DeferredCanvas& to)
     target.ops = m_pList->ops;
     target.masks = m_pList->masks;
     target.points = m_pList->points;
+    target.scalables = m_pList->scalables;
     to.Queued(target);
     to.m_bCopiedOut = false;
     m_bCopiedOut = true;
@@ -227,15 +229,20 @@ bool DeferredCanvas::List::Extend(Op& op, std::int64_t x0, std::int64_t y0, std:
     return true;
 }
 
-void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth,
-                          int maskHeight, std::uint32_t pixel)
+void DeferredCanvas::Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth, int maskHeight,
+                          std::uint32_t pixel, const std::shared_ptr<const ScalableMask>& scalable)
 {
     if (!mask || maskWidth <= 0 || maskHeight <= 0)
         return;
     List& list = Pending();
     const auto offset = std::uint32_t(list.masks.size());  // the list is drawn long before 4 GB
     list.masks.insert(list.masks.end(), mask, mask + std::size_t(maskWidth) * std::size_t(maskHeight));
-    list.Add(List::Kind::Mask, pixel).mask = {x, y, maskWidth, maskHeight, offset};
+    std::uint32_t scalableIndex = 0;
+    if (scalable) {
+        list.scalables.push_back(scalable);
+        scalableIndex = std::uint32_t(list.scalables.size());
+    }
+    list.Add(List::Kind::Mask, pixel).mask = {x, y, maskWidth, maskHeight, offset, scalableIndex};
     Queued(list);
 }
 

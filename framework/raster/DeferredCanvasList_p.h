@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct DeferredCanvas::List {
         std::int64_t x, y;
         std::int32_t width, height;
         std::uint32_t start;  // where its bytes start in masks
+        std::uint32_t scalable;  // 1 + its place in scalables, 0 for none
     };
     struct ChainOp {
         std::uint32_t start;  // where its points start in points
@@ -144,6 +146,7 @@ struct DeferredCanvas::List {
     std::vector<Op> ops;
     std::vector<std::uint8_t> masks;
     std::vector<PixelPoint> points;  // the chains'
+    std::vector<std::shared_ptr<const ScalableMask>> scalables;  // the masks' that have one
     // After SortIntoBands: the ops of band i are bandOps[bandStart[i]..bandStart[i + 1]-1],
     // in the order they were queued.
     std::vector<std::uint32_t> bandStart;

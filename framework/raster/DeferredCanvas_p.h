@@ -7,9 +7,24 @@
 // the screen once and thrown away is written only where it is shown. Pixels come
 // out exactly as if each operation had been done at once, in order.
 #include "framework/raster/PixelCanvas_p.h"
+#include "framework/raster/PixelScale_p.h"
 
 #include <cstdint>
 #include <memory>
+
+// A mask that can be made anew at a scale (text, its glyphs rendered at the
+// scale's resolution), in place of one enlarged from the view's pixels.
+struct ScaledMask {
+    std::int64_t dx = 0, dy = 0;  // from where the view's mask corner lands at the scale
+    int width = 0, height = 0;
+    const std::uint8_t* coverage = nullptr;  // width x height, non-zero = covered
+};
+class ScalableMask {
+public:
+    virtual ~ScalableMask() = default;
+    // The mask at scale, valid while this object lives; false where there is none.
+    virtual bool At(const PixelScale& scale, ScaledMask& mask) const = 0;
+};
 
 class DeferredCanvas {
 public:
@@ -33,9 +48,10 @@ public:
     void Rectangle(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
                    std::uint32_t brush, std::uint32_t pen);
     inline void Line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint32_t pixel);
-    // The mask's bytes are copied: the caller's may be gone by the time it is painted.
+    // The mask's bytes are copied: the caller's may be gone by the time it is
+    // painted. scalable, where given, draws it at a scale.
     void Mask(std::int64_t x, std::int64_t y, const std::uint8_t* mask, int maskWidth, int maskHeight,
-              std::uint32_t pixel);
+              std::uint32_t pixel, const std::shared_ptr<const ScalableMask>& scalable = nullptr);
 
     // Does every queued operation on canvas, band by band, and empties the list.
     // bandRows is rounded down to a power of two.
@@ -46,6 +62,10 @@ public:
     // share canvas's pixels.
     void CopyOut(const PixelCanvas& canvas, const PixelCanvas& dst, const CopyRect& copy,
                  int bandRows = kBandRows);
+    // Makes to's queued operations those that draw this canvas's at scale,
+    // on a canvas of its resolution (see PixelScale_p.h); masks that cannot be
+    // made anew are enlarged. This canvas is left as it was.
+    void ScaleInto(DeferredCanvas& to, const PixelScale& scale) const;
     // Forgets the queued operations (the pixels are going away).
     void Discard();
 

@@ -32,6 +32,10 @@ struct PlatformRoom {
     // next that answers, and sayWhyPassedOver tells once the window is there.
     bool (*passOverOnThisQt)() = nullptr;
     void (*sayWhyPassedOver)() = nullptr;
+    // True where this Qt gives the platform's views a scale that is no whole
+    // number and they can be drawn at it: the screens' scales are then left
+    // as the platform gives them; nullptr or false: rounded to whole numbers.
+    bool (*drawsAnyScaleOnThisQt)() = nullptr;
     ViewSurfaceMaker makeViewSurface = nullptr;  // nullptr: views paint through Qt
     // Started with each view's surface, for the cursor that views read;
     // nullptr: the cursor is asked for each time.

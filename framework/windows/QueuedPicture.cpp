@@ -63,11 +63,35 @@ void QueuedPicture::Draw()
     rows.ySrc += m_nPictureTop - rows.y;
     rows.y = m_nPictureTop;
     rows.h = m_nPictureBottom - m_nPictureTop;
-    m_picture.drawing.CopyOut(source, view, rows);
+    if (m_scale.IsOne())
+        m_picture.drawing.CopyOut(source, view, rows);
+    else
+        DrawScaled(view, rows);
     m_picture.drawing.PassTo(m_drawn.drawing);
     m_drawn.copy = m_picture.copy;
     m_drawn.sourceWidth = m_picture.sourceWidth;
     m_drawn.sourceHeight = m_picture.sourceHeight;
+}
+
+// The rows drawn are those the changed rows reach at the scale, within the
+// copy's own, which its operations cover whole.
+void QueuedPicture::DrawScaled(const PixelCanvas& view, const CopyRect& rows)
+{
+    m_picture.drawing.ScaleInto(m_scaled, m_scale);
+    const PixelCanvas source{nullptr, int(m_scale.Edge(m_picture.sourceWidth)),
+                             int(m_scale.Edge(m_picture.sourceHeight)), m_scale.Edge(m_picture.sourceWidth)};
+    const CopyRect whole = ScaledCopy(m_picture.copy, m_scale);
+    const std::int64_t top = std::max(whole.y, m_scale.Edge(rows.y) - PixelScale::kReach);
+    const std::int64_t bottom = std::min(whole.y + whole.h, m_scale.Edge(rows.y + rows.h) + PixelScale::kReach);
+    if (top < bottom)
+        m_scaled.CopyOut(source, view, {whole.x, top, whole.w, bottom - top, whole.xSrc, whole.ySrc + (top - whole.y)});
+    m_scaled.Discard();
+}
+
+void QueuedPicture::SetScale(const PixelScale& scale)
+{
+    m_scale = scale;
+    Discard();
 }
 
 void QueuedPicture::Discard()

@@ -7,15 +7,22 @@
 // shows; what it puts on the screen, and how, stays its own.
 #include "framework/raster/DeferredCanvas_p.h"
 #include "framework/raster/PixelCanvas_p.h"
+#include "framework/raster/PixelScale_p.h"
 
 #include <cstdint>
 #include <functional>
 
 class QueuedPicture {
 public:
-    // viewPixels gives the view's pixels to draw a picture into; it is asked
-    // only when one is drawn, so it may first wait until they can be written.
+    // viewPixels gives the view's pixels to draw a picture into (at the
+    // scale's resolution, see SetScale); it is asked only when one is drawn,
+    // so it may first wait until they can be written.
     explicit QueuedPicture(std::function<PixelCanvas()> viewPixels);
+
+    // Pictures are drawn at scale from now on, into pixels of its
+    // resolution; rows taken are still the view's own, and reach as far as
+    // ScaledBox says at the scale. Both pictures are forgotten.
+    void SetScale(const PixelScale& scale);
 
     // Takes drawing's picture of sourceWidth x sourceHeight copied to a view
     // of view's size. False when its operations alone do not make what the
@@ -43,7 +50,11 @@ private:
         bool SameCopyAs(const Picture& other) const;
     };
 
+    void DrawScaled(const PixelCanvas& view, const CopyRect& rows);
+
     std::function<PixelCanvas()> m_viewPixels;
+    PixelScale m_scale;
+    DeferredCanvas m_scaled;  // the picture's operations at the scale, while one is drawn
     Picture m_picture;  // taken and not yet drawn
     std::int64_t m_nPictureTop = 0, m_nPictureBottom = 0;  // the view's rows where it differs from m_drawn
     Picture m_drawn;    // the picture the view holds, while it holds nothing else

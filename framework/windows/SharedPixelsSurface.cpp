@@ -20,7 +20,7 @@ PixelBox Union(const PixelBox& a, const PixelBox& b)
 SharedPixelsSurface::SharedPixelsSurface()
     : m_pictures([this] {
           AwaitWritable();
-          return ViewPixels();
+          return PicturePixels();
       })
 {
 }

@@ -34,6 +34,9 @@ protected:
     virtual bool HaveViewPixels() = 0;
     // The view's pixels as HaveViewPixels left them, not necessarily safe to write.
     virtual PixelCanvas ViewPixels() = 0;
+    // Where pictures taken are drawn: the view's pixels, or where the surface
+    // draws them at a scale (Pictures().SetScale), pixels of its resolution.
+    virtual PixelCanvas PicturePixels() { return ViewPixels(); }
     // Returns once the view's pixels may be written (the server has read what
     // it was last given of them).
     virtual void AwaitWritable() {}

@@ -33,7 +33,7 @@ int SharedFile(std::size_t bytes)
     return fd;
 }
 
-std::unique_ptr<WaylandBuffer> MakeBuffer(wl_shm* shm, int width, int height)
+std::unique_ptr<WaylandBuffer> MakeBuffer(wl_shm* shm, int width, int height, bool alpha)
 {
     if (!IsSharedPixelsSize(width, height))
         return nullptr;
@@ -51,7 +51,7 @@ std::unique_ptr<WaylandBuffer> MakeBuffer(wl_shm* shm, int width, int height)
     }
     b->memory = memory;
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int(b->bytes));
-    b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    b->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, alpha ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     return b;
@@ -86,7 +86,7 @@ void WaylandBufferChain::Released(void* data, wl_buffer*)
     b->chain->m_released();
 }
 
-WaylandBuffer* WaylandBufferChain::Free(int viewWidth, int viewHeight, int scale, bool& noMemory)
+WaylandBuffer* WaylandBufferChain::Free(int viewWidth, int viewHeight, int scale, bool alpha, bool& noMemory)
 {
     noMemory = false;
     for (auto& buffer : m_buffers) {
@@ -95,7 +95,7 @@ WaylandBuffer* WaylandBufferChain::Free(int viewWidth, int viewHeight, int scale
     }
     if (m_buffers.size() >= kMaxBuffers)
         return nullptr;
-    std::unique_ptr<WaylandBuffer> buffer = MakeBuffer(m_shm, viewWidth * scale, viewHeight * scale);
+    std::unique_ptr<WaylandBuffer> buffer = MakeBuffer(m_shm, viewWidth * scale, viewHeight * scale, alpha);
     if (!buffer) {
         noMemory = true;
         return nullptr;

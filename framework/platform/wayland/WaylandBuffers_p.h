@@ -39,11 +39,12 @@ public:
     WaylandBufferChain& operator=(const WaylandBufferChain&) = delete;
 
     // A buffer the compositor has released, for a view of viewWidth x
-    // viewHeight at scale; one is made where none is and fewer than the most
-    // are kept, to be written whole the first time. nullptr while the
-    // compositor holds all (the next release calls released), or with
-    // noMemory set when no memory was to be had.
-    WaylandBuffer* Free(int viewWidth, int viewHeight, int scale, bool& noMemory);
+    // viewHeight at scale, its pixels' top byte their opacity where alpha
+    // says so; one is made where none is and fewer than the most are kept, to
+    // be written whole the first time. nullptr while the compositor holds all
+    // (the next release calls released), or with noMemory set when no memory
+    // was to be had. The chain holds buffers of one form at a time.
+    WaylandBuffer* Free(int viewWidth, int viewHeight, int scale, bool alpha, bool& noMemory);
     // Another buffer than this one is held: committing this one replaces it.
     bool OthersHeld(const WaylandBuffer& buffer) const;
     // buffer was written with changed (and its own stale rows) and goes to the

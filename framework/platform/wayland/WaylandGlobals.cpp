@@ -2,6 +2,8 @@
 
 #include <wayland-client.h>
 
+#include "viewporter-client-protocol.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +21,8 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
             static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
     } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !g->shm) {
         g->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && !g->viewporter) {
+        g->viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
     }
 }
 
@@ -28,6 +32,8 @@ void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 
 WaylandGlobals::~WaylandGlobals()
 {
+    if (viewporter)
+        wp_viewporter_destroy(viewporter);
     if (shm)
         wl_shm_destroy(shm);
     if (subcompositor)
@@ -47,8 +53,8 @@ std::unique_ptr<WaylandGlobals> WaylandGlobals::Bind(wl_display* display)
     wl_registry* registry = wl_display_get_registry(wrapper);
     wl_registry_add_listener(registry, &listener, g.get());
     const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
-    for (void* proxy :
-         {static_cast<void*>(g->compositor), static_cast<void*>(g->subcompositor), static_cast<void*>(g->shm)}) {
+    for (void* proxy : {static_cast<void*>(g->compositor), static_cast<void*>(g->subcompositor),
+                        static_cast<void*>(g->shm), static_cast<void*>(g->viewporter)}) {
         if (proxy)
             wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
     }

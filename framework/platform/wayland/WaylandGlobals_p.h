@@ -1,6 +1,6 @@
 #pragma once
 // The compositor's globals a view's surface needs (the compositor, the
-// subcompositor, shared memory), bound on a queue of their own and then
+// subcompositor, shared memory) and the viewporter where there is one, bound on a queue of their own and then
 // handed to Qt's, so that their events are dispatched on the GUI thread with
 // Qt's own.
 #include <cstdint>
@@ -10,6 +10,7 @@ struct wl_compositor;
 struct wl_display;
 struct wl_shm;
 struct wl_subcompositor;
+struct wp_viewporter;
 
 struct WaylandGlobals {
     wl_display* display = nullptr;
@@ -17,10 +18,11 @@ struct WaylandGlobals {
     std::uint32_t compositorVersion = 0;
     wl_subcompositor* subcompositor = nullptr;
     wl_shm* shm = nullptr;
+    wp_viewporter* viewporter = nullptr;  // a buffer at a scale that is no whole number needs it
 
     ~WaylandGlobals();
 
-    // All three from display's compositor, or nullptr where one is missing or
-    // the compositor does not answer.
+    // The first three from display's compositor, or nullptr where one is
+    // missing or the compositor does not answer.
     static std::unique_ptr<WaylandGlobals> Bind(wl_display* display);
 };

@@ -33,6 +33,14 @@ bool QtAbortsOnWayland()
     return running >= QVersionNumber(6, 4, 0) && running < QVersionNumber(6, 4, 3);
 }
 
+// From 6.5 Qt takes an output's fractional scale from the compositor, and
+// the view's surface draws at it (through the viewporter, where the
+// compositor has one; where not, it says so and the view paints through Qt).
+bool QtGivesFractionalScales()
+{
+    return QVersionNumber::fromString(QLatin1String(qVersion())) >= QVersionNumber(6, 5);
+}
+
 // Under the surface category, where the Qt above took the window through
 // Xwayland.
 void SayWhyXwayland()
@@ -53,6 +61,7 @@ void AfxRegisterWaylandPlatform()
     room.displayAnswers = &WaylandDisplayAnswers;
     room.passOverOnThisQt = &QtAbortsOnWayland;
     room.sayWhyPassedOver = &SayWhyXwayland;
+    room.drawsAnyScaleOnThisQt = &QtGivesFractionalScales;
     room.makeViewSurface = &MakeViewSurface;
     AfxRegisterPlatformRoom(room);
 }

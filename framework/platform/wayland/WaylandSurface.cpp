@@ -7,13 +7,17 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <wayland-client.h>
 
+#include "viewporter-client-protocol.h"
+
 #include <algorithm>
+#include <numeric>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
@@ -61,11 +65,13 @@ bool DisplayIsQts(wl_display* display)
 // while it was hidden goes out then. Hidden, it loses its surface, and the
 // subsurface over it goes too, to be made anew over the next. Qt's word that
 // the window is no longer exposed is not heard: Qt says so when its own
-// surface gets no frames, as when it is covered by the view's.
+// surface gets no frames, as when it is covered by the view's. A new scale
+// (the output's, or another output's) is heard too: a view that stands still
+// is painted again at it.
 class WaylandSurface::ExposureWatch : public WindowWatch {
 public:
-    ExposureWatch(std::function<void()> exposed, std::function<void()> hidden)
-        : m_exposed(std::move(exposed)), m_hidden(std::move(hidden))
+    ExposureWatch(std::function<void()> exposed, std::function<void()> hidden, std::function<void()> rescaled)
+        : m_exposed(std::move(exposed)), m_hidden(std::move(hidden)), m_rescaled(std::move(rescaled))
     {
     }
 
@@ -77,12 +83,24 @@ public:
             m_exposed();
         else if (e->type() == QEvent::Hide)
             m_hidden();
+        else if (TellsOfNewScale(e->type()))
+            m_rescaled();
         return false;
     }
 
 private:
+    static bool TellsOfNewScale(QEvent::Type type)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        if (type == QEvent::DevicePixelRatioChange)
+            return true;
+#endif
+        return type == QEvent::ScreenChangeInternal;
+    }
+
     std::function<void()> m_exposed;
     std::function<void()> m_hidden;
+    std::function<void()> m_rescaled;
 };
 
 std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget& view)
@@ -133,7 +151,7 @@ WaylandSurface::WaylandSurface(QWidget& view, std::unique_ptr<WaylandGlobals> gl
                   WatchForLateFrame();  // asked for before the window was on the screen
               CommitWhenDue();
           },
-          [this] { OnHidden(); })),
+          [this] { OnHidden(); }, [this] { OnRescaled(); })),
       m_clock(MakeScreenRefreshClock(view))
 {
 }
@@ -149,6 +167,8 @@ WaylandSurface::~WaylandSurface()
     m_buffers.Clear();
     if (m_frame)
         wl_callback_destroy(m_frame);
+    if (m_viewport)
+        wp_viewport_destroy(m_viewport);
     if (m_subsurface)
         wl_subsurface_destroy(m_subsurface);
     if (m_surface)
@@ -156,27 +176,98 @@ WaylandSurface::~WaylandSurface()
     wl_display_flush(m_globals->display);
 }
 
+// The output's scale as Qt has it: whole, or (where Qt speaks the
+// compositor's fractional scales, in 120ths) a fraction above one that the
+// viewporter can show; false where it is neither.
+bool WaylandSurface::HaveScale(int& whole, PixelScale& fraction)
+{
+    whole = WholeScale(m_view);
+    fraction = PixelScale{};
+    if (whole)
+        return true;
+    const qreal ratio = m_view.devicePixelRatio();
+    if (ratio > 1 && m_globals->viewporter) {
+        fraction = PixelScale{qRound(ratio * 120), 120};
+        whole = 1;
+        return true;
+    }
+    SayViewsPaintThroughQt(Path::FractionalScale,
+                           ratio > 1 ? QStringLiteral("the output's scale %1 is no whole number, and the compositor "
+                                                      "offers no viewporter to show a buffer of its pixels")
+                                           .arg(ratio)
+                                     : QStringLiteral("the output's scale %1 is less than one").arg(ratio));
+    Lose();
+    return false;
+}
+
+namespace {
+
+// The view pixels in which a fractional scale repeats whole device pixels
+// (2 at 1.5, 4 at 1.25).
+int WholeDevicePeriod(const PixelScale& scale)
+{
+    return int(scale.denominator / std::gcd(scale.numerator, scale.denominator));
+}
+
+int AlignedUp(int v, int period)
+{
+    return (v + period - 1) / period * period;
+}
+
+}  // namespace
+
+// Where the view lies in the frame's surface, whose decoration Qt may draw.
+QPoint WaylandSurface::ViewPlace() const
+{
+    QWidget* top = m_view.window();
+    QWindow* frame = top ? top->windowHandle() : nullptr;
+    if (!frame)
+        return QPoint(0, 0);
+    return m_view.mapTo(top, QPoint(0, 0)) + QPoint(frame->frameMargins().left(), frame->frameMargins().top());
+}
+
+// At a fractional scale the surface starts at the nearest place before the
+// view's own where the frame's logical pixels meet whole device pixels, and
+// ends at one past it: the compositor shows it pixel for pixel there, and the
+// view's device pixels lie in it at their place, the margins transparent.
 bool WaylandSurface::HaveViewPixels()
 {
     const int width = m_view.width(), height = m_view.height();
     if (m_bLost || !IsSharedPixelsSize(width, height))
         return false;
-    const int scale = WholeScale(m_view);
-    if (!scale) {
-        SayViewsPaintThroughQt(
-            Path::FractionalScale,
-            QStringLiteral("the output's scale %1 is no whole number").arg(m_view.devicePixelRatio()));
-        Lose();
+    int scale = 0;
+    PixelScale fraction;
+    if (!HaveScale(scale, fraction))
         return false;
+    int insetX = 0, insetY = 0, frameWidth = width, frameHeight = height;
+    if (!fraction.IsOne()) {
+        const int period = WholeDevicePeriod(fraction);
+        const QPoint place = ViewPlace();
+        insetX = (place.x() % period + period) % period;
+        insetY = (place.y() % period + period) % period;
+        frameWidth = AlignedUp(insetX + width, period);
+        frameHeight = AlignedUp(insetY + height, period);
+        if (!IsSharedPixelsSize(int(std::min<std::int64_t>(fraction.Edge(frameWidth), INT32_MAX)),
+                                int(std::min<std::int64_t>(fraction.Edge(frameHeight), INT32_MAX))))
+            return false;
     }
-    if (width != m_nWidth || height != m_nHeight || scale != m_nScale) {
+    if (width != m_nWidth || height != m_nHeight || scale != m_nScale || fraction.numerator != m_fraction.numerator ||
+        fraction.denominator != m_fraction.denominator || insetX != m_nInsetX || insetY != m_nInsetY) {
         m_buffers.Clear();
         m_nWidth = width;
         m_nHeight = height;
         m_nScale = scale;
+        m_fraction = fraction;
+        m_nInsetX = insetX;
+        m_nInsetY = insetY;
+        m_nFrameWidth = frameWidth;
+        m_nFrameHeight = frameHeight;
         m_pixels.assign(std::size_t(width) * std::size_t(height), 0);
+        m_nDeviceWidth = fraction.IsOne() ? 0 : int(fraction.Edge(frameWidth));
+        m_nDeviceHeight = fraction.IsOne() ? 0 : int(fraction.Edge(frameHeight));
+        m_device.assign(std::size_t(m_nDeviceWidth) * std::size_t(m_nDeviceHeight), 0);  // transparent
         m_queued = {};
-        Pictures().Discard();  // drawn for the old size
+        Pictures().SetScale(fraction);  // and those drawn for the old size go
     }
     return true;
 }
@@ -184,6 +275,34 @@ bool WaylandSurface::HaveViewPixels()
 PixelCanvas WaylandSurface::ViewPixels()
 {
     return PixelCanvas{m_pixels.data(), m_nWidth, m_nHeight, m_nWidth};
+}
+
+// The view's own device pixels inside the buffer's, starting at the whole
+// device pixel where it starts or just before.
+PixelCanvas WaylandSurface::PicturePixels()
+{
+    if (!Fractional())
+        return ViewPixels();
+    const PixelBox box = ViewDeviceBox();
+    return PixelCanvas{m_device.data() + std::ptrdiff_t(box.y) * m_nDeviceWidth + box.x, box.w, box.h,
+                       m_nDeviceWidth};
+}
+
+PixelBox WaylandSurface::ViewDeviceBox() const
+{
+    const auto start = [&](int inset) {
+        return int(inset * m_fraction.numerator / m_fraction.denominator);  // rounded down
+    };
+    const int x = start(m_nInsetX), y = start(m_nInsetY);
+    return PixelBox{x, y, std::min(int(m_fraction.Edge(m_nWidth)), m_nDeviceWidth - x),
+                    std::min(int(m_fraction.Edge(m_nHeight)), m_nDeviceHeight - y)};
+}
+
+PixelCanvas WaylandSurface::SourcePixels()
+{
+    if (Fractional())
+        return PixelCanvas{m_device.data(), m_nDeviceWidth, m_nDeviceHeight, m_nDeviceWidth};
+    return ViewPixels();
 }
 
 // The subsurface and its buffers go; the next picture makes them anew.
@@ -194,6 +313,8 @@ void WaylandSurface::Detach()
     m_buffers.Clear();
     if (m_frame)
         wl_callback_destroy(std::exchange(m_frame, nullptr));
+    if (m_viewport)
+        wp_viewport_destroy(std::exchange(m_viewport, nullptr));
     if (m_subsurface)
         wl_subsurface_destroy(std::exchange(m_subsurface, nullptr));
     if (m_surface)
@@ -237,13 +358,16 @@ bool WaylandSurface::HaveSubsurface()
         wl_region_destroy(none);
         m_subsurface = wl_subcompositor_get_subsurface(m_globals->subcompositor, m_surface, parent);
         wl_subsurface_set_desync(m_subsurface);
+        if (m_globals->viewporter)
+            m_viewport = wp_viewporter_get_viewport(m_globals->viewporter, m_surface);
         m_nPlacedX = m_nPlacedY = -1;
         m_nAppliedScale = 0;
+        m_nAppliedWidth = m_nAppliedHeight = -1;
         m_buffers.Clear();
-        m_queued = PixelBox{0, 0, m_nWidth, m_nHeight};
+        const PixelCanvas source = SourcePixels();
+        m_queued = PixelBox{0, 0, source.width, source.height};
     }
-    // Where the view lies in the frame's surface, whose decoration Qt may draw.
-    const QPoint at = m_view.mapTo(top, QPoint(0, 0)) + QPoint(frame->frameMargins().left(), frame->frameMargins().top());
+    const QPoint at = ViewPlace() - QPoint(m_nInsetX, m_nInsetY);
     if (at.x() != m_nPlacedX || at.y() != m_nPlacedY) {
         m_nPlacedX = at.x();
         m_nPlacedY = at.y();
@@ -256,11 +380,12 @@ bool WaylandSurface::HaveSubsurface()
 WaylandBuffer* WaylandSurface::FreeBuffer()
 {
     bool noMemory = false;
-    WaylandBuffer* buffer = m_buffers.Free(m_nWidth, m_nHeight, m_nScale, noMemory);
+    const PixelCanvas source = SourcePixels();
+    WaylandBuffer* buffer = m_buffers.Free(source.width, source.height, m_nScale, Fractional(), noMemory);
     if (noMemory) {
         SayViewsPaintThroughQt(Path::NoMemory, QStringLiteral("no memory of %1 x %2 to share with the compositor")
-                                                   .arg(m_nWidth * m_nScale)
-                                                   .arg(m_nHeight * m_nScale));
+                                                   .arg(source.width * m_nScale)
+                                                   .arg(source.height * m_nScale));
         Lose();
     }
     return buffer;
@@ -268,20 +393,52 @@ WaylandBuffer* WaylandSurface::FreeBuffer()
 
 void WaylandSurface::QueuePictureRows(const PixelBox& rows)
 {
+    if (Fractional()) {
+        const PixelBox view = ViewDeviceBox();
+        const PixelBox device = ScaledBox(rows, m_fraction, view.w, view.h);
+        QueueRows(view.x + device.x, view.y + device.y, device.w, device.h);
+        return;
+    }
     QueueRows(rows.x, rows.y, rows.w, rows.h);  // written and damaged
 }
 
+// At a fractional scale what the caller drew into the view's pixels is
+// enlarged: pixels alone cannot be drawn anew at the output's resolution.
 void WaylandSurface::Present(int x, int y, int w, int h)
 {
+    if (Fractional()) {
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_nWidth || y + h > m_nHeight)
+            return;
+        const PixelBox box{x, y, w, h};
+        ScalePixelsTo(PicturePixels(), ViewPixels(), box, m_fraction);
+        QueuePictureRows(box);
+        return;
+    }
     QueueRows(x, y, w, h);
 }
 
 void WaylandSurface::QueueRows(int x, int y, int w, int h)
 {
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_nWidth || y + h > m_nHeight)
+    const PixelCanvas source = SourcePixels();
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > source.width || y + h > source.height)
         return;
     m_queued = Union(m_queued, PixelBox{x, y, w, h});
     CommitWhenDue();
+}
+
+// Once Qt has the new scale everywhere, after the event that tells it; the
+// watch is the surface's, so a surface gone hears nothing more.
+void WaylandSurface::OnRescaled()
+{
+    QTimer::singleShot(0, m_exposures.get(), [this] {
+        if (m_bLost || !m_nWidth)
+            return;
+        const int whole = WholeScale(m_view);
+        const bool same = whole ? whole == m_nScale && !Fractional()
+                                : Fractional() && qRound(m_view.devicePixelRatio() * 120) == m_fraction.numerator;
+        if (!same)
+            m_view.update();
+    });
 }
 
 void WaylandSurface::OnHidden()
@@ -330,21 +487,36 @@ void WaylandSurface::Commit()
     const bool replacing = m_buffers.OthersHeld(*buffer);
     const int r = m_nScale;
     const PixelBox write = Union(m_queued, buffer->stale);
-    ScalePixels(buffer->Canvas(), ViewPixels(), write.x, write.y, write.w, write.h, r);
+    ScalePixels(buffer->Canvas(), SourcePixels(), write.x, write.y, write.w, write.h, r);
     m_buffers.Written(*buffer, m_queued);
-    if (m_nAppliedScale != r) {
-        wl_surface_set_buffer_scale(m_surface, r);
-        m_nAppliedScale = r;
-    }
+    ApplyScale();
     wl_surface_attach(m_surface, buffer->buffer, 0, 0);
     if (m_globals->compositorVersion >= 4)
         wl_surface_damage_buffer(m_surface, m_queued.x * r, m_queued.y * r, m_queued.w * r, m_queued.h * r);
+    else if (Fractional())
+        wl_surface_damage(m_surface, 0, 0, m_nFrameWidth, m_nFrameHeight);  // the surface's pixels are not the buffer's
     else
         wl_surface_damage(m_surface, m_queued.x, m_queued.y, m_queued.w, m_queued.h);
     m_queued = {};
     AskForFrame();
     wl_surface_commit(m_surface);
     m_releaseWait->SendCommit(replacing);
+}
+
+// A whole scale is the buffer's own; a fractional one leaves the buffer at
+// scale one, at the output's resolution, shown at the view's size.
+void WaylandSurface::ApplyScale()
+{
+    const int width = Fractional() ? m_nFrameWidth : -1, height = Fractional() ? m_nFrameHeight : -1;
+    if (m_viewport && (width != m_nAppliedWidth || height != m_nAppliedHeight)) {
+        wp_viewport_set_destination(m_viewport, width, height);
+        m_nAppliedWidth = width;
+        m_nAppliedHeight = height;
+    }
+    if (m_nAppliedScale != m_nScale) {
+        wl_surface_set_buffer_scale(m_surface, m_nScale);
+        m_nAppliedScale = m_nScale;
+    }
 }
 
 // A compositor that never lets go of the buffers of a window it shows

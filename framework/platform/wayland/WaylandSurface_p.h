@@ -12,11 +12,16 @@
 // shown; where this surface's frames do not come within a few refreshes (a
 // compositor that throttles it), a timer at the output's refresh stands in for
 // them until they come again. On an output of whole scale r each of the
-// view's pixels is an r x r block of the buffer's, which says its scale. A
+// view's pixels is an r x r block of the buffer's, which says its scale; at a
+// scale that is no whole number (where Qt has it from the compositor) the
+// pictures are drawn at the output's resolution into a buffer of its pixels,
+// which the viewporter shows at the surface's size, the surface a little
+// larger than the view where the view's edges fall inside device pixels. A
 // commit that replaces a buffer waits briefly for the compositor's answer,
 // which lets go of that buffer, so that hearing it costs fewer wakes of Qt's
 // reader threads.
 #include "framework/platform/wayland/WaylandBuffers_p.h"
+#include "framework/raster/PixelScale_p.h"
 #include "framework/windows/RefreshClock_p.h"
 #include "framework/windows/SharedPixelsSurface_p.h"
 
@@ -26,6 +31,7 @@
 #include <vector>
 
 class ReleaseWait;
+class QPoint;
 class QWidget;
 class QWindow;
 struct wl_display;
@@ -45,7 +51,8 @@ public:
     void Present(int x, int y, int w, int h) override;
 
     // Qt made the frame's surface anew (hidden and shown), the buffers could
-    // not be had or were never given back, or the scale is no whole number.
+    // not be had or were never given back, or the scale is no whole number
+    // and the compositor has no viewporter to show such a buffer.
     bool IsLost() const override { return m_bLost; }
 
     // The view's frames are this surface's: the compositor's frame
@@ -61,9 +68,20 @@ private:
     // The view's pixels at its present size and scale.
     bool HaveViewPixels() override;
     PixelCanvas ViewPixels() override;
+    PixelCanvas PicturePixels() override;
     void QueuePictureRows(const PixelBox& rows) override;
+    bool HaveScale(int& whole, PixelScale& fraction);
+    bool Fractional() const { return !m_fraction.IsOne(); }
+    // What buffers are written from: the view's pixels, or at a fractional
+    // scale the device pixels pictures are drawn into.
+    PixelCanvas SourcePixels();
+    void ApplyScale();
+    QPoint ViewPlace() const;
+    // Where the view's device pixels lie in the buffer's, at a fractional scale.
+    PixelBox ViewDeviceBox() const;
     bool FrameIsShown();
     void OnHidden();
+    void OnRescaled();
     bool HaveSubsurface();
     void Detach();
     void Lose();
@@ -86,12 +104,19 @@ private:
     struct wl_surface* m_surface = nullptr;
     struct wl_subsurface* m_subsurface = nullptr;
     struct wl_callback* m_frame = nullptr;  // awaited
+    struct wp_viewport* m_viewport = nullptr;
     int m_nPlacedX = -1, m_nPlacedY = -1;
     int m_nAppliedScale = 0;  // the buffer scale the surface was told
+    int m_nAppliedWidth = -1, m_nAppliedHeight = -1;  // the viewport's destination it was told
     WaylandBufferChain m_buffers;
     std::vector<std::uint32_t> m_pixels;  // the view's, at its own size
-    int m_nWidth = 0, m_nHeight = 0, m_nScale = 1;
-    PixelBox m_queued;  // presented and not yet committed
+    int m_nWidth = 0, m_nHeight = 0, m_nScale = 1;  // m_nScale 1 while the scale is fractional
+    PixelScale m_fraction;                          // the scale when it is no whole number, else one
+    std::vector<std::uint32_t> m_device;            // at a fractional scale, the view at the output's resolution
+    int m_nDeviceWidth = 0, m_nDeviceHeight = 0;  // the buffer's
+    int m_nInsetX = 0, m_nInsetY = 0;  // the view's place in the surface, where it is larger than the view
+    int m_nFrameWidth = 0, m_nFrameHeight = 0;  // the surface's logical size
+    PixelBox m_queued;  // presented and not yet committed, in SourcePixels' pixels
     std::unique_ptr<ExposureWatch> m_exposures;
     std::unique_ptr<RefreshClock> m_clock;  // the output's refresh, for frames that come late
     bool m_bShown = false;      // the frame was exposed since it was last hidden

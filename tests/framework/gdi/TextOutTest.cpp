@@ -3,6 +3,7 @@
 #include "MemorySurface.h"
 
 #include "framework/gdi/TextMask_p.h"
+#include "framework/raster/DeferredCanvas_p.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -99,6 +100,55 @@ TEST(TextGlyphs, MatchQtRenderingOfTheSurfaceFontAtThePoint)
         painter.drawText(5, 7 + QFontMetrics(font).ascent(), "Channel - 7");
     }
     EXPECT_EQ(*s.bitmap.GetImage(), expected);
+}
+
+// The ink of a picture, cut to the box it fills: rows of 0 and 1.
+std::vector<std::vector<int>> InkCut(int width, int height, const std::function<bool(int, int)>& ink)
+{
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (ink(x, y))
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    std::vector<std::vector<int>> rows;
+    for (int y = top; y <= bottom; ++y) {
+        rows.emplace_back();
+        for (int x = left; x <= right; ++x)
+            rows.back().push_back(ink(x, y));
+    }
+    return rows;
+}
+
+// A view drawn at 1.25 or 1.5 shows Qt's glyphs of the surface font rendered
+// at that resolution, not the view's enlarged.
+TEST(TextGlyphs, AtAScaleAreQtsGlyphsRenderedAtThatResolution)
+{
+    const char* text = "Channel - 7";
+    const TextMask* mask = FindTextMask(text);
+    ASSERT_TRUE(mask && mask->scalable);
+    const auto viewInk = InkCut(mask->width, mask->lineHeight,
+                                [&](int x, int y) { return mask->coverage[std::size_t(y * mask->width + x)] != 0; });
+    for (const std::int64_t numerator : {150, 180}) {
+        ScaledMask scaled;
+        ASSERT_TRUE(mask->scalable->At(PixelScale{numerator, 120}, scaled));
+        const auto ink = InkCut(scaled.width, scaled.height,
+                                [&](int x, int y) { return scaled.coverage[std::size_t(y * scaled.width + x)] != 0; });
+
+        const qreal ratio = qreal(numerator) / 120;
+        QImage qt(int(200 * ratio), int(30 * ratio), QImage::Format_RGB32);
+        qt.setDevicePixelRatio(ratio);
+        qt.fill(Qt::black);
+        {
+            QPainter painter(&qt);
+            const QFont font = SurfaceDefaultFont();
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(4, 4 + QFontMetrics(font).ascent(), text);  // at whole device pixels at both scales
+        }
+        EXPECT_EQ(ink, InkCut(qt.width(), qt.height(), [&](int x, int y) { return (qt.pixel(x, y) & 0xFFFFFF) != 0; }))
+            << "at " << ratio;
+        EXPECT_GE(ink.size(), viewInk.size() * std::size_t(numerator) / 120) << "at " << ratio;
+    }
 }
 
 TEST(TextGlyphs, DifferentTextsGetTheirOwnWidths)

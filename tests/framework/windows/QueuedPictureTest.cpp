@@ -132,4 +132,30 @@ TEST_F(QueuedPictureTest, RefusesAPictureItsOperationsDoNotMakeAndTakesOneOffThe
     EXPECT_EQ(m_draws, 0);
 }
 
+// At 1.5 a line at source row 1 reaches device row 7 of the view, above
+// where view row 5 starts (8): moving it away redraws that row too, so what
+// the view shows is what drawing the new picture whole at the scale shows.
+TEST(ScaledQueuedPicture, RedrawsEveryDeviceRowAChangedLineReached)
+{
+    const PixelScale scale{180, 120};
+    const int width = int(scale.Edge(kWidth)), height = int(scale.Edge(kHeight));
+    const auto drawn = [&](const std::vector<Picture>& pictures) {
+        std::vector<std::uint32_t> device(std::size_t(width) * std::size_t(height), 0xFFFFFFFFu);
+        std::vector<std::uint32_t> view(std::size_t(kWidth) * kHeight);
+        QueuedPicture queued([&] { return PixelCanvas{device.data(), width, height, width}; });
+        queued.SetScale(scale);
+        for (const Picture& picture : pictures) {
+            DeferredCanvas drawing;
+            picture.Queue(drawing);
+            PixelBox rows;
+            EXPECT_TRUE(queued.Take(drawing, kWidth, kHeight, kWholeCopy,
+                                    PixelCanvas{view.data(), kWidth, kHeight, kWidth}, rows));
+            queued.Draw();
+        }
+        return device;
+    };
+    EXPECT_EQ(drawn({Picture{1}, Picture{3}}), drawn({Picture{3}}));
+    EXPECT_NE(drawn({Picture{1}}), drawn({Picture{3}}));
+}
+
 }  // namespace
