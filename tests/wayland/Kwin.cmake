@@ -12,12 +12,14 @@ add_executable(ostrel2_kwin_session_test KwinSessionTest.cpp KwinServer.cpp Kwin
 target_link_libraries(ostrel2_kwin_session_test PRIVATE ostrel2_e2e_support GTest::gtest GTest::gtest_main)
 target_compile_definitions(ostrel2_kwin_session_test PRIVATE OSTREL2_KWIN_INPUT_PATH="$<TARGET_FILE:kwin_input>")
 add_dependencies(ostrel2_kwin_session_test kwin_input)
+# kwin composites its whole output in software all the while: beside another
+# desktop on two cores it starves that one, so it runs alone.
 gtest_discover_tests(ostrel2_kwin_session_test DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "${OSTREL2_WAYLAND_TEST_ENV}" TIMEOUT 120 LABELS kwin)
+  PROPERTIES ENVIRONMENT "${OSTREL2_WAYLAND_TEST_ENV}" TIMEOUT 120 LABELS kwin RUN_SERIAL TRUE)
 
 # The framework's modal loop as a Wayland client of kwin.
 add_executable(ostrel2_kwin_modal_test ModalOwnerTest.cpp KwinServer.cpp)
 target_link_libraries(ostrel2_kwin_modal_test PRIVATE ostrel2_e2e_support ostrel2_surface_test_support
   ostrel2_framework Qt6::Widgets Qt6::GuiPrivate Qt6::Test GTest::gtest)
 gtest_discover_tests(ostrel2_kwin_modal_test DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "${OSTREL2_WAYLAND_TEST_ENV}" TIMEOUT 120 LABELS kwin)
+  PROPERTIES ENVIRONMENT "${OSTREL2_WAYLAND_TEST_ENV}" TIMEOUT 120 LABELS kwin RUN_SERIAL TRUE)

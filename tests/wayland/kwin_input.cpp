@@ -5,7 +5,7 @@
 //   key alt+c Return     chords by keysym name, pressed in turn
 //   move X Y             the pointer to (X, Y) of the workspace
 //   windows              a line "window ID PID X Y WIDTH HEIGHT TITLE" for each mapped window
-//   focus ID             makes the window active
+//   focus ID             gives the window the keyboard
 // Prints "ready", then ends each answer with "ok" or "error ...".
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -30,6 +30,7 @@ constexpr uint32_t kEvdevOffset = 8;
 constexpr uint32_t kPressed = 1, kReleased = 0;
 // A popup that a key opens is given time to take its grab while the key is down.
 constexpr auto kHold = std::chrono::milliseconds(50);
+constexpr auto kFocusTimeout = std::chrono::seconds(5);
 // Window management from the version that names windows by uuid; none later is needed.
 constexpr uint32_t kFirstManagementVersion = 13, kManagementVersion = 16;
 
@@ -42,6 +43,7 @@ struct Window {
     uint32_t width = 0, height = 0;
     bool mapped = false;  // told its whole first state
     bool gone = false;
+    bool active = false;  // has the keyboard
 };
 
 struct Globals {
@@ -91,6 +93,11 @@ void OnGeometry(void* data, org_kde_plasma_window*, int32_t x, int32_t y, uint32
     window.height = height;
 }
 
+void OnState(void* data, org_kde_plasma_window*, uint32_t flags)
+{
+    Of(data).active = (flags & ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE) != 0;
+}
+
 void OnInitialState(void* data, org_kde_plasma_window*)
 {
     Of(data).mapped = true;
@@ -103,7 +110,6 @@ void OnUnmapped(void* data, org_kde_plasma_window*)
 
 // Only the events that the commands use are heeded.
 void OnString(void*, org_kde_plasma_window*, const char*) {}
-void OnUint(void*, org_kde_plasma_window*, uint32_t) {}
 void OnInt(void*, org_kde_plasma_window*, int32_t) {}
 void OnNothing(void*, org_kde_plasma_window*) {}
 void OnParent(void*, org_kde_plasma_window*, org_kde_plasma_window*) {}
@@ -116,7 +122,7 @@ org_kde_plasma_window_listener WindowListener()
     org_kde_plasma_window_listener listener{};
     listener.title_changed = OnTitle;
     listener.app_id_changed = OnString;
-    listener.state_changed = OnUint;
+    listener.state_changed = OnState;
     listener.virtual_desktop_changed = OnInt;
     listener.themed_icon_name_changed = OnString;
     listener.unmapped = OnUnmapped;
@@ -245,14 +251,23 @@ void ListWindows(const Globals& globals)
                       << window.width << ' ' << window.height << ' ' << window.title << '\n';
 }
 
-std::string Focus(Globals& globals, unsigned id)
+// Answered once kwin says the window has the keyboard, so that the keys
+// that follow reach it.
+std::string Focus(wl_display* display, Globals& globals, unsigned id)
 {
-    for (const Window& window : globals.windows)
-        if (window.id == id && window.mapped && !window.gone) {
-            org_kde_plasma_window_set_state(window.handle, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE,
-                                            ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE);
-            return {};
+    for (const Window& window : globals.windows) {
+        if (window.id != id || !window.mapped || window.gone)
+            continue;
+        org_kde_plasma_window_set_state(window.handle, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE,
+                                        ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE);
+        const auto deadline = std::chrono::steady_clock::now() + kFocusTimeout;
+        while (!window.active && !window.gone && std::chrono::steady_clock::now() < deadline) {
+            if (wl_display_roundtrip(display) < 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        return window.active ? std::string() : "kwin did not give the window the keyboard";
+    }
     return "no such window";
 }
 
@@ -292,7 +307,7 @@ std::string Run(const std::string& line, wl_display* display, Globals& globals, 
     }
     if (verb == "focus") {
         unsigned id = 0;
-        return words >> id ? Focus(globals, id) : "focus wants a window";
+        return words >> id ? Focus(display, globals, id) : "focus wants a window";
     }
     return "unknown command " + verb;
 }
