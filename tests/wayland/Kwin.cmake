@@ -9,7 +9,7 @@ target_include_directories(kwin_input PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(kwin_input PRIVATE PkgConfig::WAYLAND_INPUT)
 
 add_executable(ostrel2_kwin_session_test KwinSessionTest.cpp KwinServer.cpp KwinDesktop.cpp)
-target_link_libraries(ostrel2_kwin_session_test PRIVATE ostrel2_e2e_support GTest::gtest GTest::gtest_main)
+target_link_libraries(ostrel2_kwin_session_test PRIVATE ostrel2_compositor_support GTest::gtest GTest::gtest_main)
 target_compile_definitions(ostrel2_kwin_session_test PRIVATE OSTREL2_KWIN_INPUT_PATH="$<TARGET_FILE:kwin_input>")
 add_dependencies(ostrel2_kwin_session_test kwin_input)
 # kwin composites its whole output in software all the while: beside another

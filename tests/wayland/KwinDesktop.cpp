@@ -1,59 +1,22 @@
 #include "KwinDesktop.h"
 
-#include "FdLines.h"
-
-#include <filesystem>
-#include <fcntl.h>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
 
-namespace {
-
-constexpr int kReplyTimeoutMs = 10000;
-
-}  // namespace
-
 CKwinDesktop::CKwinDesktop(const CKwinServer& server) : m_server(server), m_screen(server.screenDisplay()) {}
 
-CKwinDesktop::~CKwinDesktop()
-{
-    for (int fd : {m_commands, m_replies})
-        if (fd >= 0)
-            ::close(fd);
-    m_input.Stop();
-}
+CKwinDesktop::~CKwinDesktop() = default;
 
 bool CKwinDesktop::Start(std::string& error)
 {
-    int commands[2], replies[2];
-    if (::pipe2(commands, O_CLOEXEC) != 0)
-        return false;
-    if (::pipe2(replies, O_CLOEXEC) != 0) {
-        ::close(commands[0]);
-        ::close(commands[1]);
-        return false;
-    }
-    // kwin's user may not reach the build tree (a clone under a private
-    // folder), so it runs a copy of its own, as it does of the program.
-    const std::string client = m_server.sharedFolder() + "/kwin_input";
-    std::error_code copyError;
-    std::filesystem::copy_file(OSTREL2_KWIN_INPUT_PATH, client, std::filesystem::copy_options::overwrite_existing,
-                               copyError);
     ChildLaunch launch;
-    launch.argv = {client};
+    launch.argv = {CopyForUser(OSTREL2_KWIN_INPUT_PATH, m_server.sharedFolder())};
     launch.environment = {"WAYLAND_DISPLAY=" + m_server.waylandSocket(), "XDG_RUNTIME_DIR=" + m_server.RuntimeFolder()};
     launch.outputFile = m_server.sharedFolder() + "/input.log";
-    launch.inputFd = commands[0];
-    launch.stdoutFd = replies[1];
     launch.uid = m_server.uid();
     launch.gid = m_server.gid();
-    const bool started = !copyError && m_input.Start(launch);
-    ::close(commands[0]);
-    ::close(replies[1]);
-    m_commands = commands[1];
-    m_replies = replies[0];
-    if (!started || ReadLine(m_replies, kReplyTimeoutMs) != "ready") {
+    if (launch.argv[0].empty() || m_input.Start(launch) != "ready") {
         error = "the input client did not start (see " + launch.outputFile + ")";
         return false;
     }
@@ -62,10 +25,10 @@ bool CKwinDesktop::Start(std::string& error)
 
 std::optional<std::vector<std::string>> CKwinDesktop::Ask(const std::string& line) const
 {
-    if (m_commands < 0 || !WriteAll(m_commands, line + '\n'))
+    if (!m_input.Send(line))
         return std::nullopt;
     std::vector<std::string> answer;
-    for (std::optional<std::string> reply; (reply = ReadLine(m_replies, kReplyTimeoutMs));) {
+    for (std::optional<std::string> reply; (reply = m_input.Reply());) {
         if (*reply == "ok")
             return answer;
         if (reply->rfind("error", 0) == 0)

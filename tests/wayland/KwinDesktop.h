@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "InputClient.h"
 #include "KwinServer.h"
 #include "XDesktop.h"
 
@@ -41,7 +42,5 @@ private:
 
     const CKwinServer& m_server;
     CXDesktop m_screen;
-    mutable CChildProcess m_input;
-    int m_commands = -1;  // our end of the input client's stdin
-    int m_replies = -1;   // and of its stdout
+    CInputClient m_input;
 };

@@ -1,14 +1,11 @@
 #include "MutterDesktop.h"
 
-#include "FdLines.h"
-
 #include "GraphPicture.h"
 #include "ScreenBoxes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cerrno>
-#include <filesystem>
 #include <chrono>
 #include <thread>
 #include <fcntl.h>
@@ -17,7 +14,6 @@
 
 namespace {
 
-constexpr int kReplyTimeoutMs = 10000;
 constexpr int kCaptureTimeoutMs = 10000;  // a loaded machine starts a reader slowly
 constexpr WindowId kScreen = 1;
 constexpr int kStepMs = 100;
@@ -29,11 +25,6 @@ constexpr int kParkY = CMutterServer::kHeight - 2;
 constexpr int kPointerBox = 32;
 constexpr int kPointerMargin = 2;
 constexpr Rgb kPointerMask{7, 7, 7};
-
-bool WriteLine(int fd, const std::string& line)
-{
-    return WriteAll(fd, line + '\n');
-}
 
 // The program's window is on the screen when the box of the graph's green
 // has the plot's size at the scale: its grid lines span 624 x 248 logical
@@ -50,58 +41,24 @@ bool PlotShown(const ScreenBox& plot, double scale)
 
 CMutterDesktop::CMutterDesktop(const CMutterServer& server) : m_server(server) {}
 
-CMutterDesktop::~CMutterDesktop()
-{
-    for (int fd : {m_commands, m_replies})
-        if (fd >= 0)
-            ::close(fd);
-    m_input.Stop();
-}
+CMutterDesktop::~CMutterDesktop() = default;
 
 bool CMutterDesktop::Start(std::string& error)
 {
-    int commands[2], replies[2];
-    if (::pipe2(commands, O_CLOEXEC) != 0)
-        return false;
-    if (::pipe2(replies, O_CLOEXEC) != 0) {
-        ::close(commands[0]);
-        ::close(commands[1]);
-        return false;
-    }
-    // mutter's user may not reach the build tree (a clone under a private
-    // folder), so it runs a copy of its own, as it does of the program.
-    const std::string client = m_server.sharedFolder() + "/mutter_input";
-    std::error_code copyError;
-    std::filesystem::copy_file(OSTREL2_MUTTER_INPUT_PATH, client, std::filesystem::copy_options::overwrite_existing,
-                               copyError);
     ChildLaunch launch;
-    launch.argv = {client};
+    launch.argv = {CopyForUser(OSTREL2_MUTTER_INPUT_PATH, m_server.sharedFolder())};
     launch.environment = {"DBUS_SESSION_BUS_ADDRESS=" + m_server.busAddress(),
                           "XDG_RUNTIME_DIR=" + m_server.RuntimeFolder()};
     launch.outputFile = m_server.sharedFolder() + "/input.log";
-    launch.inputFd = commands[0];
-    launch.stdoutFd = replies[1];
     launch.uid = m_server.uid();
     launch.gid = m_server.gid();
-    const bool started = m_input.Start(launch);
-    ::close(commands[0]);
-    ::close(replies[1]);
-    m_commands = commands[1];
-    m_replies = replies[0];
-    const std::optional<std::string> greeting = started ? ReadLine(m_replies, kReplyTimeoutMs) : std::nullopt;
+    const std::optional<std::string> greeting = launch.argv[0].empty() ? std::nullopt : m_input.Start(launch);
     if (!greeting || greeting->rfind("ready ", 0) != 0) {
         error = "the input client did not start (see " + launch.outputFile + ")";
         return false;
     }
     m_node = greeting->substr(6);
     return true;
-}
-
-bool CMutterDesktop::Ask(const std::string& line) const
-{
-    if (m_commands < 0 || !WriteLine(m_commands, line))
-        return false;
-    return ReadLine(m_replies, kReplyTimeoutMs) == "ok";
 }
 
 std::vector<std::string> CMutterDesktop::ClientEnvironment() const
@@ -114,9 +71,9 @@ std::vector<std::string> CMutterDesktop::ClientEnvironment() const
 // the screen on a stream of its own.
 bool CMutterDesktop::ChangeScale(double scale)
 {
-    if (m_commands < 0 || !WriteLine(m_commands, "scale " + std::to_string(scale)))
+    if (!m_input.Send("scale " + std::to_string(scale)))
         return false;
-    const std::optional<std::string> reply = ReadLine(m_replies, kReplyTimeoutMs);
+    const std::optional<std::string> reply = m_input.Reply();
     if (!reply || reply->rfind("ok ", 0) != 0)
         return false;
     m_node = reply->substr(3);
@@ -166,7 +123,7 @@ bool CMutterDesktop::PressKeys(const std::vector<std::string>& keys) const
     std::string line = "key";
     for (const std::string& key : keys)
         line += " " + key;
-    return Ask(line);
+    return m_input.Ask(line);
 }
 
 // As a hand's pointer, in two steps a while apart: mutter 48 at times lets a
@@ -175,10 +132,10 @@ bool CMutterDesktop::PressKeys(const std::vector<std::string>& keys) const
 bool CMutterDesktop::MoveMouse(int x, int y) const
 {
     const int before = x > 0 ? x - 1 : x + 1;
-    if (!Ask("move " + std::to_string(before) + " " + std::to_string(y)))
+    if (!m_input.Ask("move " + std::to_string(before) + " " + std::to_string(y)))
         return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepApartMs));
-    if (!Ask("move " + std::to_string(x) + " " + std::to_string(y)))
+    if (!m_input.Ask("move " + std::to_string(x) + " " + std::to_string(y)))
         return false;
     m_pointerX = x;
     m_pointerY = y;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "InputClient.h"
 #include "MutterServer.h"
 
 #include <string>
@@ -37,12 +38,8 @@ public:
     std::optional<CScreenshot> Capture() const override;
 
 private:
-    bool Ask(const std::string& line) const;
-
     const CMutterServer& m_server;
-    mutable CChildProcess m_input;
-    int m_commands = -1;  // our end of the input client's stdin
-    int m_replies = -1;   // and of its stdout
+    CInputClient m_input;
     std::string m_node;   // the stream's PipeWire node
     double m_scale = 1;
     mutable int m_pointerX = -1, m_pointerY = -1;

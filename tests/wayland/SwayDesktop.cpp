@@ -1,20 +1,15 @@
 #include "SwayDesktop.h"
 
-#include "FdLines.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
 #include <regex>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kToolTimeoutMs = 5000;
-constexpr int kReplyTimeoutMs = 10000;
 // The pointer's picture lies at the hot spot's lower right, 24 logical pixels
 // wide in the default theme; the box leaves room round it.
 constexpr int kPointerBox = 32;
@@ -56,11 +51,6 @@ void CollectWindows(const QJsonObject& node, bool floating, std::vector<SwayWind
         CollectWindows(child.toObject(), true, windows);
 }
 
-bool WriteLine(int fd, const std::string& line)
-{
-    return WriteAll(fd, line + '\n');
-}
-
 }  // namespace
 
 CSwayDesktop::CSwayDesktop(const CSwayServer& server, std::string clientPlatform)
@@ -68,37 +58,15 @@ CSwayDesktop::CSwayDesktop(const CSwayServer& server, std::string clientPlatform
 {
 }
 
-CSwayDesktop::~CSwayDesktop()
-{
-    for (int fd : {m_commands, m_replies})
-        if (fd >= 0)
-            ::close(fd);
-    m_input.Stop();
-}
+CSwayDesktop::~CSwayDesktop() = default;
 
 bool CSwayDesktop::Start(std::string& error)
 {
-    int commands[2], replies[2];
-    if (::pipe2(commands, O_CLOEXEC) != 0)
-        return false;
-    if (::pipe2(replies, O_CLOEXEC) != 0) {
-        ::close(commands[0]);
-        ::close(commands[1]);
-        return false;
-    }
     ChildLaunch launch;
     launch.argv = {OSTREL2_WAYLAND_INPUT_PATH};
     launch.environment = {"WAYLAND_DISPLAY=" + m_server.waylandSocket()};
     launch.outputFile = m_server.sharedFolder() + "/input.log";
-    launch.inputFd = commands[0];
-    launch.stdoutFd = replies[1];
-    const bool started = m_input.Start(launch);
-    ::close(commands[0]);
-    ::close(replies[1]);
-    m_commands = commands[1];
-    m_replies = replies[0];
-    const std::optional<std::string> greeting = started ? ReadLine(m_replies, kReplyTimeoutMs) : std::nullopt;
-    if (greeting != "ready") {
+    if (m_input.Start(launch) != "ready") {
         error = "the input client did not start (see " + launch.outputFile + ")";
         return false;
     }
@@ -110,15 +78,8 @@ bool CSwayDesktop::Start(std::string& error)
 bool CSwayDesktop::FollowScale()
 {
     const int scale = m_server.scale();
-    return scale > 0 && Ask("extent " + std::to_string(1024 * scale) + " " + std::to_string(768 * scale)) &&
+    return scale > 0 && m_input.Ask("extent " + std::to_string(1024 * scale) + " " + std::to_string(768 * scale)) &&
            MoveMouse(1024 * scale - 1, 768 * scale - 1);
-}
-
-bool CSwayDesktop::Ask(const std::string& line) const
-{
-    if (m_commands < 0 || !WriteLine(m_commands, line))
-        return false;
-    return ReadLine(m_replies, kReplyTimeoutMs) == "ok";
 }
 
 std::vector<std::string> CSwayDesktop::ClientEnvironment() const
@@ -192,7 +153,7 @@ bool CSwayDesktop::PressKeys(const std::vector<std::string>& keys) const
     std::string line = "key";
     for (const std::string& key : keys)
         line += " " + key;
-    return Ask(line);
+    return m_input.Ask(line);
 }
 
 bool CSwayDesktop::MoveMouse(int x, int y) const
@@ -200,8 +161,8 @@ bool CSwayDesktop::MoveMouse(int x, int y) const
     // A hand's pointer reaches its place in steps: one jump would only enter
     // a window, and a client hears a motion over it only from the next step.
     const int before = x > 0 ? x - 1 : x + 1;
-    if (!Ask("move " + std::to_string(before) + " " + std::to_string(y)) ||
-        !Ask("move " + std::to_string(x) + " " + std::to_string(y)))
+    if (!m_input.Ask("move " + std::to_string(before) + " " + std::to_string(y)) ||
+        !m_input.Ask("move " + std::to_string(x) + " " + std::to_string(y)))
         return false;
     m_pointerX = x;
     m_pointerY = y;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "InputClient.h"
 #include "SwayServer.h"
 
 #include <optional>
@@ -51,12 +52,8 @@ public:
     bool Command(WindowId window, const std::string& command) const;
 
 private:
-    bool Ask(const std::string& line) const;
-
     const CSwayServer& m_server;
     std::string m_clientPlatform;
-    mutable CChildProcess m_input;
-    int m_commands = -1;  // our end of the input client's stdin
-    int m_replies = -1;   // and of its stdout
+    CInputClient m_input;
     mutable int m_pointerX = -1, m_pointerY = -1;
 };
