@@ -94,7 +94,6 @@ private:
     void QueueRows(int x, int y, int w, int h);
     void CommitWhenDue();
     void Commit();
-    void OnFrameDone();
     static void FrameDone(void* data, struct wl_callback* callback, std::uint32_t time);
 
     QWidget& m_view;
