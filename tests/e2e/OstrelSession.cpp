@@ -18,7 +18,9 @@ constexpr char kMainWindowName[] = "^(Ostrel - For Zorvik|.+ - Ostrel2$)";
 constexpr char kMessageBoxName[] = "^Ostrel2$";
 constexpr char kConnectDialogName[] = "^Connect to Zorvik";
 constexpr char kAboutBoxName[] = "^About Ostrel";
-constexpr int kStartTimeoutMs = 15000;
+// A sanitized program beside a compositor that draws in software, on a
+// machine running other tests, may take this long to show its first window.
+constexpr int kStartTimeoutMs = 30000;
 constexpr int kDialogTimeoutMs = 5000;
 constexpr int kMenuTimeoutMs = 1000;
 
