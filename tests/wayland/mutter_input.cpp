@@ -267,7 +267,7 @@ bool ReadMonitorState(MonitorState& state)
 {
     DBusMessage* reply = Call(dbus_message_new_method_call(kDisplayConfig, "/org/gnome/Mutter/DisplayConfig",
                                                           kDisplayConfig, "GetCurrentState"));
-    DBusMessageIter args, monitors, monitor, spec, modes;
+    DBusMessageIter args, monitors, monitor, identity, modes;
     bool found = false;
     if (reply && dbus_message_iter_init(reply, &args) && dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_UINT32) {
         dbus_message_iter_get_basic(&args, &state.serial);
@@ -275,9 +275,9 @@ bool ReadMonitorState(MonitorState& state)
         dbus_message_iter_recurse(&args, &monitors);
         if (dbus_message_iter_get_arg_type(&monitors) == DBUS_TYPE_STRUCT) {
             dbus_message_iter_recurse(&monitors, &monitor);
-            dbus_message_iter_recurse(&monitor, &spec);
+            dbus_message_iter_recurse(&monitor, &identity);
             const char* connector = nullptr;
-            dbus_message_iter_get_basic(&spec, &connector);
+            dbus_message_iter_get_basic(&identity, &connector);
             state.connector = connector;
             dbus_message_iter_next(&monitor);
             dbus_message_iter_recurse(&monitor, &modes);
