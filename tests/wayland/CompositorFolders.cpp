@@ -1,5 +1,9 @@
 #include "CompositorFolders.h"
 
+#include "ChildProcess.h"
+
+#include <csignal>
+
 #include "OstrelSession.h"
 #include "PortDeviceOf.h"
 #include "SimulatorProcess.h"
@@ -36,4 +40,13 @@ bool PrepareCompositorFolders(const std::string& shared, const std::string& comp
         (::chmod(ports.c_str(), 0755) != 0 || ::chown(DeviceOf(ports + "/COM1").c_str(), user.uid, user.gid) != 0))
         return ::testing::AssertionFailure() << "cannot hand the board's port to the compositor's user";
     return ::testing::AssertionSuccess();
+}
+
+void StopSessionGroup(CChildProcess& session)
+{
+    if (session.pid() > 0 && session.IsRunning())
+        ::killpg(session.pid(), SIGTERM);
+    session.Stop();
+    if (session.pid() > 0)
+        ::killpg(session.pid(), SIGKILL);
 }

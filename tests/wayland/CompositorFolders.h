@@ -18,7 +18,12 @@ struct CompositorUser {
 bool PrepareCompositorFolders(const std::string& shared, const std::string& compositor, CompositorUser& user,
                               std::string& error);
 
+class CChildProcess;
 class SimulatorProcess;
+
+// Ends a compositor's session and everything in its process group (its bus,
+// the compositor, their children): asked first, then killed.
+void StopSessionGroup(CChildProcess& session);
 struct RunAs;
 
 // The board as COM1 of the port folder, its port opened by the program as

@@ -19,7 +19,7 @@ gtest_discover_tests(ostrel2_kwin_session_test DISCOVERY_TIMEOUT 60
 
 # The framework's modal loop as a Wayland client of kwin.
 add_executable(ostrel2_kwin_modal_test ModalOwnerTest.cpp KwinServer.cpp)
-target_link_libraries(ostrel2_kwin_modal_test PRIVATE ostrel2_e2e_support ostrel2_surface_test_support
+target_link_libraries(ostrel2_kwin_modal_test PRIVATE ostrel2_compositor_support ostrel2_surface_test_support
   ostrel2_framework Qt6::Widgets Qt6::GuiPrivate Qt6::Test GTest::gtest)
 gtest_discover_tests(ostrel2_kwin_modal_test DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "${OSTREL2_WAYLAND_TEST_ENV}" TIMEOUT 120 LABELS kwin RUN_SERIAL TRUE)

@@ -1,5 +1,7 @@
 #include "KwinServer.h"
 
+#include "CompositorFolders.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -122,11 +124,6 @@ std::string CKwinServer::Log() const
 
 void CKwinServer::Stop()
 {
-    // The session's bus and kwin share its process group: neither outlives it.
-    if (m_session.pid() > 0 && m_session.IsRunning())
-        ::killpg(m_session.pid(), SIGTERM);
-    m_session.Stop();
-    if (m_session.pid() > 0)
-        ::killpg(m_session.pid(), SIGKILL);
+    StopSessionGroup(m_session);
     m_screen.Stop();
 }

@@ -102,10 +102,5 @@ std::string CMutterServer::Log() const
 
 void CMutterServer::Stop()
 {
-    // The session's children share its process group: none outlives it.
-    if (m_session.pid() > 0 && m_session.IsRunning())
-        ::killpg(m_session.pid(), SIGTERM);
-    m_session.Stop();
-    if (m_session.pid() > 0)
-        ::killpg(m_session.pid(), SIGKILL);
+    StopSessionGroup(m_session);
 }
